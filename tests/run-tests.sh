@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds both architectures, then runs the test
+# programs under Wine (fresh prefix, own Xvfb display, one persistent wineserver) with ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash tools/install-deps.sh
+bash tools/build.sh
+
+. tools/wine-env.sh
+trap velkin_stop_env EXIT
+velkin_start_env "$root/build/x86_64/wineprefix"
+
+status=0
+ctest --test-dir build/x86_64 --output-on-failure -j "$(nproc)" || status=$?
+
+if [ -x tests/fuzz/run-fuzz.sh ]; then
+  bash tests/fuzz/run-fuzz.sh || status=$?
+fi
+exit $status
