@@ -2,28 +2,34 @@
 
 #include <windows.h>
 
+#include "Hauptprogramm.h"
 #include "application.h"
-#include "forms.h"
 
 int MayClose = 0;
-TStartupSettings Settings{};
+TStartupSettings Settings;
 std::string DisplayTitle;
+std::string ProgramFilesFolder;
+std::string ProgramsFolder;
 
 std::string SetupFolder() {
-  char buf[MAX_PATH] = {0};
-  GetModuleFileNameA(nullptr, buf, MAX_PATH);
-  std::string s(buf);
-  size_t p = s.find_last_of('\\');
-  return p == std::string::npos ? std::string() : s.substr(0, p + 1);
+  char path[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string s(path, n);
+  std::string::size_type slash = s.find_last_of('\\');
+  if (slash == std::string::npos) return std::string();
+  return s.substr(0, slash + 1);
+}
+
+void EndProgram() {
+  MayClose = -1;
+  if (Hauptprogramm) Hauptprogramm->Close();
 }
 
 void QuitPrompt() {
-  int r = Application->MessageBox(
+  int answer = Application->MessageBox(
       "Das Setup ist noch nicht vollständig.\rWenn Sie jetzt beenden, wird das Programm nicht auf "
-      "Ihrem Computer installiert.\r\rSie können Setup zu einem späteren Zeitpunkt neu starten, "
-      "um die Installation fortzusetzen.\rSoll Setup jetzt beendet werden?",
+      "Ihrem Computer installiert.\r\rSie können Setup zu einem späteren Zeitpunkt neu starten, um "
+      "die Installation fortzusetzen.\rSoll Setup jetzt beendet werden?",
       "Setup beenden", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
-  if (r != IDYES) return;
-  MayClose = -1;
-  if (Application->MainForm()) Application->MainForm()->Close();
+  if (answer == IDYES) EndProgram();
 }
