@@ -13,6 +13,7 @@
 #include <string>
 
 #include "forms.h"
+#include "sysutils.h"
 #include "graphics.h"
 
 enum TBarColorStyle { cs1Color = 0, cs2Colors = 1, cs3Colors = 2 };
@@ -26,9 +27,9 @@ enum TProgressDirection {
 };
 
 // The range error of the gradient's colour step (a line index outside its section).
-class EColorIndexError : public std::range_error {
+class EColorIndexError : public ERangeError {
  public:
-  explicit EColorIndexError(const std::string& message) : std::range_error(message) {}
+  explicit EColorIndexError(const std::string& message) : ERangeError(message) {}
 };
 
 class TALProgressBar : public TGraphicControl {
