@@ -68,7 +68,7 @@ class MediumError(Exception):
 
 
 # ----------------------------------------------------------------------------------------------
-# Text helpers
+# Text functions
 
 
 def crlf(text):
