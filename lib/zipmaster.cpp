@@ -313,7 +313,10 @@ int TZipMaster::Extract() {
     ReportError(ZE_TARGET_NOT_FOUND, "Target folder not found: " + ExtrBaseDir);
     return 0;
   }
-  if (!ExtrBaseDir.empty()) SetCurrentDirectoryA(ExtrBaseDir.c_str());
+  // Resolve a relative folder before it becomes the current folder.
+  const std::string fullBase = FullPath(base);
+  if (!fullBase.empty()) base = fullBase;
+  if (!ExtrBaseDir.empty()) SetCurrentDirectoryA(base.c_str());
   if (!EndsWithSeparator(base)) base += '\\';
 
   if (zipFileName_.empty()) {
@@ -328,11 +331,11 @@ int TZipMaster::Extract() {
   }
   std::shared_ptr<Loaded> current = loaded_;
 
-  const std::vector<std::string> specs = FSpecArgs;
+  const std::vector<std::string> names = FSpecArgs;
   std::unordered_set<const zipreader::Entry*> done;
   int extracted = 0;
-  for (const std::string& spec : specs) {
-    const zipreader::Entry* e = current->archive.Find(spec);
+  for (const std::string& wanted : names) {
+    const zipreader::Entry* e = current->archive.Find(wanted);
     if (!e || !done.insert(e).second) continue;
     // A handler run at a progress report may set another archive; this extraction stays on
     // the archive it started with.

@@ -1,6 +1,7 @@
 // The installation window: shows the progress of the installation run.
 #pragma once
 
+#include "ALProgressBar.h"
 #include "controls.h"
 #include "forms.h"
 
@@ -18,10 +19,7 @@ class TInstall : public TForm {
   TLabel Label12{this, "Label12", 24, 76, 444, 28,
                  "%s Setup führt die gewünschten Operationen aus.", true};
   TLabel Label2{this, "Label2", 24, 124, 444, 14, "Setup bereitet die Installation vor..."};
-  // PROGRESS-BAR SLOT: ProgressBar1 (TALProgressBar, setup/ALProgressBar.h) takes this place:
-  // BarColor1 10053171, BarColor2 13602864, BarColor3 clBtnFace, cs2Colors, borders clGray,
-  // Max 30, PosTextSuffix "%", ShowPosText false.
-  TPanel ProgressBar1Slot{this, "ProgressBar1Slot"};
+  TALProgressBar ProgressBar1{this, "ProgressBar1"};
   TLabel Label5{this, "Label5", 24, 170, 444, 14, "Initialisierung..."};
 
   // Button bar with its line and the greyed product mark.

@@ -290,7 +290,7 @@ TEST_F(ZipMasterTest, OverwritesExistingFilesButKeepsThemWhenAnEntryFails) {
   EXPECT_EQ(List(target_), (Names{"crc.txt", "stored.txt"}));
 }
 
-TEST_F(ZipMasterTest, MissingTargetFolderIsReportedAndCurrentFolderStays) {
+TEST_F(ZipMasterTest, TargetFolderBecomesCurrentAndMissingOneIsReported) {
   SetCurrentDirectoryA(root_.c_str());
   zm.ExtrBaseDir = target_ + "\\missing";
   EXPECT_EQ(ExtractFrom(DataPath("infozip.zip"), {"stored.txt"}), 0);
@@ -302,6 +302,14 @@ TEST_F(ZipMasterTest, MissingTargetFolderIsReportedAndCurrentFolderStays) {
   zm.ExtrBaseDir = target_;
   EXPECT_EQ(ExtractFrom(DataPath("missing.zip"), {"stored.txt"}), 0);
   EXPECT_EQ(zm.LastErrorCode(), ZE_ARCHIVE_NOT_FOUND);
+  EXPECT_EQ(lstrcmpiA(CurrentFolder().c_str(), target_.c_str()), 0);
+
+  // A relative target is taken from the folder that is current when the extraction starts.
+  SetCurrentDirectoryA(parent_.c_str());
+  zm.ExtrBaseDir = "target";
+  EXPECT_EQ(ExtractFrom(DataPath("infozip.zip"), {"stored.txt"}), 1);
+  EXPECT_EQ(zm.LastErrorCode(), ZE_NONE) << zm.LastErrorText();
+  EXPECT_EQ(List(target_), Names{"stored.txt"});
   EXPECT_EQ(lstrcmpiA(CurrentFolder().c_str(), target_.c_str()), 0);
 }
 
