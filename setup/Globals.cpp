@@ -1,0 +1,35 @@
+#include "Globals.h"
+
+#include <windows.h>
+
+#include "Hauptprogramm.h"
+#include "application.h"
+
+int MayClose = 0;
+TStartupSettings Settings;
+std::string DisplayTitle;
+std::string ProgramFilesFolder;
+std::string ProgramsFolder;
+
+std::string SetupFolder() {
+  char path[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string s(path, n);
+  std::string::size_type slash = s.find_last_of('\\');
+  if (slash == std::string::npos) return std::string();
+  return s.substr(0, slash + 1);
+}
+
+void EndProgram() {
+  MayClose = -1;
+  if (Hauptprogramm) Hauptprogramm->Close();
+}
+
+void QuitPrompt() {
+  int answer = Application->MessageBox(
+      "Das Setup ist noch nicht vollständig.\rWenn Sie jetzt beenden, wird das Programm nicht auf "
+      "Ihrem Computer installiert.\r\rSie können Setup zu einem späteren Zeitpunkt neu starten, um "
+      "die Installation fortzusetzen.\rSoll Setup jetzt beendet werden?",
+      "Setup beenden", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
+  if (answer == IDYES) EndProgram();
+}
