@@ -1,0 +1,25 @@
+// The frame that the wizard pages share: the white header band with its bold title, the line
+// under it, the button bar with its line and the greyed product mark. Each page holds these
+// controls as its own members; these helpers give them their common look.
+#pragma once
+
+#include "controls.h"
+#include "forms.h"
+
+namespace PageFrame {
+
+const int kClientWidth = 492;
+const int kClientHeight = 354;
+const int kHeaderHeight = 57;
+const int kBarTop = 313;
+const int kBarHeight = 41;
+
+// Header band Panel3 (white, full width, at the top), bold title Label1, line Bevel2 under it.
+void Header(TPanel& band, TLabel& title, TBevel& line, int width);
+// Button bar Panel1 at the bottom with the line Bevel1 along its top edge.
+void ButtonBar(TPanel& bar, int width);
+// The product mark Panel2 in the button bar: "Velkin" in bold and the version, both greyed.
+void ProductMark(TPanel& mark, TLabel& name, TLabel& version);
+void MakeBold(TControl& c);
+
+}  // namespace PageFrame

@@ -1,0 +1,53 @@
+#include "Uebersicht.h"
+
+#include "Globals.h"
+#include "PageFrame.h"
+#include "StartMenu.h"
+#include "User.h"
+#include "Ziel.h"
+#if __has_include("InstForm.h")
+#include "InstForm.h"
+#define VELKIN_HAVE_INSTALL_WINDOW 1
+#endif
+
+TSchritt7* Schritt7 = nullptr;
+
+TSchritt7::TSchritt7()
+    : TForm("TSchritt7", "Übersicht.", PageFrame::kClientWidth, PageFrame::kClientHeight) {
+  PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth);
+  PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
+  PageFrame::ProductMark(Panel2, Label3, Label13);
+
+  OnShow = [this] { FormShow(); };
+  Button4.OnClick = [this] { Button4Click(); };
+  Button2.OnClick = [this] { Button2Click(); };
+  Button1.OnClick = [this] { Button1Click(); };
+  OnClose = [this](TCloseAction& a) { FormClose(a); };
+}
+
+// Refreshed on every showing, so that going back and changing an entry shows the new value.
+void TSchritt7::FormShow() {
+  Label8.SetCaption(Schritt5->Edit1.Text());
+  Label9.SetCaption(Schritt5->Edit2.Text());
+  Label10.SetCaption(Schritt4->Edit1.Text());
+  Label11.SetCaption(Schritt6->CheckBox1.Checked() ? "(kein)" : Schritt6->Edit1.Text());
+}
+
+void TSchritt7::Button2Click() {
+#ifdef VELKIN_HAVE_INSTALL_WINDOW
+  Install->Show();
+#endif
+  Hide();
+}
+
+void TSchritt7::Button4Click() {
+  Schritt5->Show();
+  Hide();
+}
+
+void TSchritt7::Button1Click() { QuitPrompt(); }
+
+void TSchritt7::FormClose(TCloseAction& Action) {
+  Action = caNone;
+  QuitPrompt();
+}
