@@ -4,6 +4,8 @@
 
 #include "Hauptprogramm.h"
 #include "application.h"
+#include "graphics.h"
+#include "jpeg.h"
 
 int MayClose = 0;
 TStartupSettings Settings;
@@ -32,4 +34,13 @@ void QuitPrompt() {
       "die Installation fortzusetzen.\rSoll Setup jetzt beendet werden?",
       "Setup beenden", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
   if (answer == IDYES) EndProgram();
+}
+
+bool LoadResourcePicture(const char* name, TBitmap& picture) {
+  TJPEGImage jpeg;
+  if (!jpeg.LoadFromResource(nullptr, name)) return false;
+  HBITMAP bmp = jpeg.CreateBitmap();
+  if (!bmp) return false;
+  picture.SetHandle(bmp);
+  return true;
 }

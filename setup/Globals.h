@@ -34,3 +34,8 @@ void QuitPrompt();
 
 // Ends the program the regular way: grants the close and closes the preparation window.
 void EndProgram();
+
+class TBitmap;
+// Decodes the JPEG picture stored in the program under the resource name (LOGO, SIDE, MAKER).
+// Leaves the bitmap empty and returns false when the program carries no such picture.
+bool LoadResourcePicture(const char* name, TBitmap& picture);

@@ -1,0 +1,48 @@
+// The restart page: shown instead of the finish page when the installed program needs a restart
+// of Windows.
+#pragma once
+
+#include "controls.h"
+#include "forms.h"
+
+class TRebootForm : public TForm {
+ public:
+  TRebootForm();
+
+  // Header band.
+  TPanel Panel3{this, "Panel3"};
+  TLabel Label1{&Panel3, "Label1", 16, 8, 380, 14, "Windows-Neustart."};
+  TLabel Label4{&Panel3, "Label4", 24, 24, 390, 28,
+                "Bitte geben Sie an, ob Windows neu gestartet werden soll.", true};
+  TImage Image1{&Panel3, "Image1", 432, 2, 53, 53};
+  TBevel Bevel2{this, "Bevel2", 0, 57, 492, 2, bsTopLine};
+
+  TLabel Label2{this, "Label2", 24, 72, 444, 44,
+                "Damit das installierte Programm ordnungsgemäß ausgeführt werden kann, muss "
+                "Windows neu gestartet werden. Sie können entscheiden, ob das jetzt geschehen "
+                "soll, oder ob Sie selbst später neu starten.",
+                true};
+  TLabel Label5{this, "Label5", 24, 130, 444, 14, "Soll Windows jetzt neu gestartet werden?"};
+  TRadioButton RadioButton1{this, "RadioButton1", 40, 154, 420, 18,
+                            "&Ja, Computer jetzt neu starten.", true};
+  TRadioButton RadioButton2{this, "RadioButton2", 40, 178, 420, 18,
+                            "&Nein, Computer wird später neu gestartet.", false};
+  TLabel Label6{this, "Label6", 24, 222, 444, 28,
+                "Klicken Sie auf [Weiter], sobald Sie bereit sind, mit dem Setup fortzufahren.",
+                true};
+
+  // Line above the button bar, with the product mark set into it at the left.
+  TBevel Bevel1{this, "Bevel1", 0, 307, 492, 2, bsTopLine};
+  TPanel Panel2{this, "Panel2"};
+  TLabel Label3{&Panel2, "Label3", 2, 0, 40, 13, "Velkin"};
+  TLabel Label11{&Panel2, "Label11", 44, 0, 24, 13, "1.2"};
+
+  TPanel Panel1{this, "Panel1"};
+  TButton Button2{&Panel1, "Button2", 322, 8, 75, 25, "&Weiter"};
+  TButton Button1{&Panel1, "Button1", 405, 8, 75, 25, "&Abbrechen"};
+
+  void Button1Click();
+  void FormClose(TCloseAction& action);
+};
+
+extern TRebootForm* RebootForm;
