@@ -1,6 +1,7 @@
 // The installation window: shows the progress of the installation run.
 #pragma once
 
+#include "ALProgressBar.h"
 #include "controls.h"
 #include "forms.h"
 
@@ -18,10 +19,9 @@ class TInstall : public TForm {
   TLabel Label12{this, "Label12", 24, 76, 444, 28,
                  "%s Setup führt die gewünschten Operationen aus.", true};
   TLabel Label2{this, "Label2", 24, 124, 444, 14, "Setup bereitet die Installation vor..."};
-  // PROGRESS-BAR SLOT: ProgressBar1 (TALProgressBar, setup/ALProgressBar.h) takes this place:
-  // BarColor1 10053171, BarColor2 13602864, BarColor3 clBtnFace, cs2Colors, borders clGray,
-  // Max 30, PosTextSuffix "%", ShowPosText false.
-  TPanel ProgressBar1Slot{this, "ProgressBar1Slot"};
+  // The gradient bar: an activity display (0..30, two colours) until the list file is read,
+  // then the percentage of payload files placed.
+  TALProgressBar ProgressBar1{this, "ProgressBar1"};
   TLabel Label5{this, "Label5", 24, 170, 444, 14, "Initialisierung..."};
 
   // Button bar with its line and the greyed product mark.
@@ -35,6 +35,10 @@ class TInstall : public TForm {
   TTimer Timer1{"Timer1", 1000, false};
   TTimer Animation1{"Animation1", 1, true};
 
+  void FormShow();
+  // The installation run (setup/InstallRun.cpp).
+  void Timer1Timer();
+  void Animation1Timer();
   void Button1Click();
   void FormClose(TCloseAction& action);
 };

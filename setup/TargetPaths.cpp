@@ -1,5 +1,7 @@
 #include "TargetPaths.h"
 
+#include "registry.h"
+
 const char* const ShellFoldersKey =
     "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char* const VersionKey = "\\Software\\Microsoft\\Windows\\CurrentVersion";
@@ -122,4 +124,24 @@ std::string TTargetPaths::ExpandFirstPlaceholder(const std::string& text) {
   if (p == std::string::npos) return text;
   const std::string token = FirstToken(text);
   return text.substr(0, p) + GetSpecialFolderPath(token) + text.substr(p + token.size());
+}
+
+std::string TSystemFolderSource::WindowsFolder() {
+  char buffer[MAX_PATH + 1] = {0};
+  UINT n = GetWindowsDirectoryA(buffer, sizeof buffer);
+  return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
+}
+
+std::string TSystemFolderSource::DestinationFolder() {
+  return destination_ ? destination_() : std::string();
+}
+
+std::string TSystemFolderSource::RegistryText(HKEY root, const std::string& key,
+                                              const std::string& name) {
+  TRegistry reg;
+  reg.SetRootKey(root);
+  if (!reg.OpenKey(key, false)) return std::string();
+  std::string value = reg.ReadString(name);
+  reg.CloseKey();
+  return value;
 }
