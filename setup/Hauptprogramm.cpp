@@ -111,6 +111,7 @@ void THauptprogramm::Prepare() {
   }
 
   MayClose = 0;
+  // The extraction engine is looked for beside the program first.
   ZipMaster1.DLLDirectory = folder;
 
   TIniFile ini(folder + "Setup.inf");

@@ -22,8 +22,7 @@ class THauptprogramm : public TForm {
   TProgressBar ProgressBar1{this, "ProgressBar1", 12, 104, 356, 16};
   TTimer Timer1{"Timer1", 1, true};
   TTimer Timer2{"Timer2", 10, false};
-  // The installation run extracts everything through this component (no extraction options,
-  // not unattended: it reports its own problems).
+  // The ZIP component of the installation run: no extraction options, shows its own errors.
   TZipMaster ZipMaster1;
 
   void FormShow();

@@ -10,12 +10,13 @@ TInstall::TInstall() : TForm("TInstall", "Setup.", 492, 354) {
   PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
   PageFrame::ProductMark(Panel2, Label3, Label11);
   ProgressBar1.SetBounds(24, 144, 444, 18);
-  ProgressBar1.SetBarColor1(TColor(10053171));
-  ProgressBar1.SetBarColor2(TColor(13602864));
+  ProgressBar1.SetBarColor1(10053171);
+  ProgressBar1.SetBarColor2(13602864);
   ProgressBar1.SetBarColor3(clBtnFace);
   ProgressBar1.SetBarColorStyle(cs2Colors);
   ProgressBar1.SetBorderColor1(clGray);
   ProgressBar1.SetBorderColor2(clGray);
+  ProgressBar1.SetMin(0);
   ProgressBar1.SetMax(30);
   ProgressBar1.SetPosTextSuffix("%");
   ProgressBar1.SetShowPosText(false);

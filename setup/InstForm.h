@@ -19,8 +19,6 @@ class TInstall : public TForm {
   TLabel Label12{this, "Label12", 24, 76, 444, 28,
                  "%s Setup führt die gewünschten Operationen aus.", true};
   TLabel Label2{this, "Label2", 24, 124, 444, 14, "Setup bereitet die Installation vor..."};
-  // The gradient bar: an activity display (0..30, two colours) until the list file is read,
-  // then the percentage of payload files placed.
   TALProgressBar ProgressBar1{this, "ProgressBar1"};
   TLabel Label5{this, "Label5", 24, 170, 444, 14, "Initialisierung..."};
 
