@@ -191,7 +191,7 @@ TEST(InstallRun, NonSplitMediumReachesTheFinishPage) {
 
   Program p = m.StartSetup();
   WalkToInstall(p, dest);
-  Window install = WaitWindow(p, "TInstall", "Setup.");
+  WaitWindow(p, "TInstall", "Setup.");
   FinishAndEnd(p);
 
   EXPECT_EQ(ReadFileBytes(dest + "\\bin\\a.exe").value_or("<fehlt>"), "MZ a");
@@ -585,5 +585,25 @@ TEST(InstallRecord, SavedRecordsByteForByte) {
                 Lines(record));
     }
     RemoveInstalledUninstaller(app);
+  }
+}
+
+TEST(InstallRun, ADestinationThatCannotBeMadeStopsTheRunInItsSecondStep) {
+  // Empty, and a name of three or more characters without backslash or colon.
+  for (const std::string destination : {"", "abc"}) {
+    SCOPED_TRACE("\"" + destination + "\"");
+    const std::string app = UniqueAppName("nodest");
+    Medium m("nodest");
+    MediumSpec spec;
+    spec.settings = {{"AppName", app}, {"StandardReg", "1"}};
+    spec.files = {{"%selected%\\a.txt", "a"}};
+    m.Build(Describe(spec));
+
+    Program p = m.StartSetup();
+    WalkToInstall(p, destination);
+    AnswerBox(p, "Velkin", "Das Verzeichnis kann nicht erstellt werden.");
+    EndStoppedRun(p);
+    EXPECT_FALSE(FolderExists(m.Path(destination.empty() ? "x" : destination)));
+    EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
   }
 }
