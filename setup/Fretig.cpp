@@ -4,17 +4,15 @@
 #include <shellapi.h>
 
 #include "Globals.h"
+#include "PageFrame.h"
 
 TReady* Ready = nullptr;
 
 TReady::TReady() : TForm("TReady", "Fertig.", 492, 354) {
-  Panel1.SetBounds(0, 314, 492, 40);
+  PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
   Panel1.SetColor(clBtnFace);
-  Panel1.SetAlign(alBottom);
   Image1.Stretch = true;
-  Image1.SetAlign(alLeft);
-  Label1.Font().SetStyle(fsBold);
-  Label1.FontChanged();
+  PageFrame::MakeBold(Label1);
   for (TLabel* link : {&Label3, &Label8, &Label9}) {
     link->Font().SetName("MS Sans Serif");
     link->Font().SetSize(8);

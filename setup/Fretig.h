@@ -16,7 +16,7 @@ class TReady : public TForm {
   int whiteBackground_ = (SetColor(clWhite), 0);
 
  public:
-  TImage Image1{this, "Image1", 0, 0, 163, 314};
+  TImage Image1{this, "Image1", 0, 0, 163, 313};
   TLabel Label1{this, "Label1", 180, 16, 296, 30, "Die Installation von %s wurde beendet.", true};
   TLabel Label2{this, "Label2", 180, 60, 296, 44,
                 "Sie können das Programm über die entsprechenden Symbole im Programmordner "
@@ -24,15 +24,15 @@ class TReady : public TForm {
                 true};
 
   // Maker block: logo, the three links to its right, the company line under the logo.
-  TImage Image2{this, "Image2", 180, 206, 128, 65};
-  TLabel Label3{this, "Label3", 318, 212, 166, 14, "www.velkin.example.com"};
-  TLabel Label8{this, "Label8", 318, 230, 166, 14, "www.morvane.example.org"};
-  TLabel Label9{this, "Label9", 318, 248, 166, 14, "support@morvane.example.org"};
-  TLabel Label4{this, "Label4", 180, 276, 200, 14, "Morvane Software GmbH"};
-  TBevel Bevel1{this, "Bevel1", 172, 306, 312, 2, bsTopLine};
+  TImage Image2{this, "Image2", 176, 206, 128, 65};
+  TLabel Label3{this, "Label3", 310, 212, 178, 14, "www.velkin.example.com"};
+  TLabel Label8{this, "Label8", 310, 230, 178, 14, "www.morvane.example.org"};
+  TLabel Label9{this, "Label9", 310, 248, 178, 14, "support@morvane.example.org"};
+  TLabel Label4{this, "Label4", 176, 276, 200, 14, "Morvane Software GmbH"};
+  TBevel Bevel1{this, "Bevel1", 172, 304, 312, 2, bsTopLine};
 
   TPanel Panel1{this, "Panel1"};
-  TButton Button1{&Panel1, "Button1", 405, 8, 75, 25, "&Beenden"};
+  TButton Button1{&Panel1, "Button1", 403, 9, 75, 23, "&Beenden"};
 
   void Button1Click();
   void FormClose(TCloseAction& action);

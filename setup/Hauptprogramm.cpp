@@ -111,8 +111,8 @@ void THauptprogramm::Prepare() {
   }
 
   MayClose = 0;
-  // ZIP-COMPONENT SLOT: ZipMaster1.DLLDirectory = folder (the extraction engine is looked for
-  // beside the program first) once the ZIP component is part of the build.
+  // The extraction engine is looked for beside the program first.
+  ZipMaster1.DLLDirectory = folder;
 
   TIniFile ini(folder + "Setup.inf");
   startup::ReadTitleAndMedia(ini, Settings);

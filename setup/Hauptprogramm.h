@@ -6,6 +6,7 @@
 #include "application.h"
 #include "controls.h"
 #include "forms.h"
+#include "zipmaster.h"
 
 class THauptprogramm : public TForm {
  public:
@@ -21,8 +22,8 @@ class THauptprogramm : public TForm {
   TProgressBar ProgressBar1{this, "ProgressBar1", 12, 104, 356, 16};
   TTimer Timer1{"Timer1", 1, true};
   TTimer Timer2{"Timer2", 10, false};
-  // ZIP-COMPONENT SLOT: ZipMaster1 (TZipMaster, no extraction options, not unattended) joins
-  // here once lib/zipmaster.h is part of the build; the start-up then sets its DLLDirectory.
+  // The ZIP component of the installation run: no extraction options, shows its own errors.
+  TZipMaster ZipMaster1;
 
   void FormShow();
   void Timer1Timer();

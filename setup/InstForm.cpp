@@ -1,24 +1,29 @@
 #include "InstForm.h"
 
 #include "Globals.h"
+#include "PageFrame.h"
 
 TInstall* Install = nullptr;
 
 TInstall::TInstall() : TForm("TInstall", "Setup.", 492, 354) {
-  Panel3.SetBounds(0, 0, 492, 57);
-  Panel3.SetColor(clWhite);
-  Panel3.SetAlign(alTop);
-  Label1.Font().SetStyle(fsBold);
-  Label1.FontChanged();
-  ProgressBar1Slot.SetBounds(24, 144, 444, 18);
-  Panel2.SetBounds(4, 301, 68, 13);
-  Label3.Font().SetStyle(fsBold);
-  Label3.FontChanged();
-  Label3.SetEnabled(false);
-  Label11.SetEnabled(false);
-  Panel1.SetBounds(0, 314, 492, 40);
-  Panel1.SetAlign(alBottom);
+  PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth);
+  PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
+  PageFrame::ProductMark(Panel2, Label3, Label11);
+  ProgressBar1.SetBounds(24, 144, 444, 18);
+  ProgressBar1.SetBarColor1(10053171);
+  ProgressBar1.SetBarColor2(13602864);
+  ProgressBar1.SetBarColor3(clBtnFace);
+  ProgressBar1.SetBarColorStyle(cs2Colors);
+  ProgressBar1.SetBorderColor1(clGray);
+  ProgressBar1.SetBorderColor2(clGray);
+  ProgressBar1.SetMin(0);
+  ProgressBar1.SetMax(30);
+  ProgressBar1.SetPosTextSuffix("%");
+  ProgressBar1.SetShowPosText(false);
 
+  OnShow = [this] { FormShow(); };
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  Animation1.OnTimer = [this] { Animation1Timer(); };
   Button1.OnClick = [this] { Button1Click(); };
   OnClose = [this](TCloseAction& action) { FormClose(action); };
 }

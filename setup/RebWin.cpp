@@ -6,6 +6,7 @@
 
 #include "Fretig.h"
 #include "Globals.h"
+#include "PageFrame.h"
 #include "application.h"
 #include "registry.h"
 #include "sysutils.h"
@@ -26,18 +27,9 @@ int waitingForRestart = 0;
 }  // namespace
 
 TRebootForm::TRebootForm() : TForm("TRebootForm", "Neustart.", 492, 354) {
-  Panel3.SetBounds(0, 0, 492, 57);
-  Panel3.SetColor(clWhite);
-  Panel3.SetAlign(alTop);
-  Label1.Font().SetStyle(fsBold);
-  Label1.FontChanged();
-  Panel2.SetBounds(4, 301, 68, 13);
-  Label3.Font().SetStyle(fsBold);
-  Label3.FontChanged();
-  Label3.SetEnabled(false);
-  Label11.SetEnabled(false);
-  Panel1.SetBounds(0, 314, 492, 40);
-  Panel1.SetAlign(alBottom);
+  PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth);
+  PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
+  PageFrame::ProductMark(Panel2, Label3, Label11);
   RadioButton1.SetChecked(true);
 
   Button1.OnClick = [this] { Button1Click(); };

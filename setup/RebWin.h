@@ -13,10 +13,10 @@ class TRebootForm : public TForm {
 
   // Header band.
   TPanel Panel3{this, "Panel3"};
-  TLabel Label1{&Panel3, "Label1", 16, 8, 380, 14, "Windows-Neustart."};
-  TLabel Label4{&Panel3, "Label4", 24, 24, 390, 28,
+  TLabel Label1{&Panel3, "Label1", 16, 10, 400, 14, "Windows-Neustart."};
+  TLabel Label4{&Panel3, "Label4", 28, 28, 396, 26,
                 "Bitte geben Sie an, ob Windows neu gestartet werden soll.", true};
-  TImage Image1{&Panel3, "Image1", 432, 2, 53, 53};
+  TImage Image1{&Panel3, "Image1", 434, 2, 53, 53};
   TBevel Bevel2{this, "Bevel2", 0, 57, 492, 2, bsTopLine};
 
   TLabel Label2{this, "Label2", 24, 72, 444, 44,
@@ -33,15 +33,14 @@ class TRebootForm : public TForm {
                 "Klicken Sie auf [Weiter], sobald Sie bereit sind, mit dem Setup fortzufahren.",
                 true};
 
-  // Line above the button bar, with the product mark set into it at the left.
-  TBevel Bevel1{this, "Bevel1", 0, 307, 492, 2, bsTopLine};
-  TPanel Panel2{this, "Panel2"};
-  TLabel Label3{&Panel2, "Label3", 2, 0, 40, 13, "Velkin"};
-  TLabel Label11{&Panel2, "Label11", 44, 0, 24, 13, "1.2"};
-
+  // Button bar with its line and the greyed product mark.
   TPanel Panel1{this, "Panel1"};
-  TButton Button2{&Panel1, "Button2", 322, 8, 75, 25, "&Weiter"};
-  TButton Button1{&Panel1, "Button1", 405, 8, 75, 25, "&Abbrechen"};
+  TBevel Bevel1{&Panel1, "Bevel1", 0, 0, 492, 2, bsTopLine};
+  TButton Button2{&Panel1, "Button2", 314, 9, 75, 23, "&Weiter"};
+  TButton Button1{&Panel1, "Button1", 403, 9, 75, 23, "&Abbrechen"};
+  TPanel Panel2{&Panel1, "Panel2"};
+  TLabel Label3{&Panel2, "Label3", 0, 0, 42, 13, "Velkin"};
+  TLabel Label11{&Panel2, "Label11", 46, 0, 30, 13, "1.2"};
 
   void Button1Click();
   void Button2Click();

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "Fretig.h"
+#include "Globals.h"
 #include "Hauptprogramm.h"
 #include "Infos.h"
 #include "InstForm.h"
@@ -21,6 +22,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   app.SetTitle("Velkin");
   app.CreateForm(Hauptprogramm);
   app.CreateForm(Schritt1);
+  LoadResourcePicture("SIDE", Schritt1->Image1.Picture());
   app.CreateForm(Schritt2);
   app.CreateForm(Schritt3);
   app.CreateForm(Schritt4);

@@ -13,6 +13,7 @@ velkin_start_env "$root/build/x86_64/wineprefix"
 
 status=0
 ctest --test-dir build/x86_64 --output-on-failure -j "$(nproc)" || status=$?
+python3 -m unittest discover -s tests/tools -v || status=$?
 
 if [ -x tests/fuzz/run-fuzz.sh ]; then
   bash tests/fuzz/run-fuzz.sh || status=$?

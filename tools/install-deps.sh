@@ -12,9 +12,9 @@ deps=${VELKIN_DEPS:-$here/.deps}
 pkgs=(
   cmake make ninja-build python3 git
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-x86-64-dev mingw-w64-i686-dev
-  libz-mingw-w64-dev googletest
+  libz-mingw-w64-dev zlib1g-dev googletest
   wine wine64 fonts-wine xvfb x11-utils imagemagick zip unzip liblnk-utils
-  clang libclang-rt-14-dev dpkg-dev
+  clang libclang-rt-14-dev dpkg-dev locales
 )
 
 missing=()
@@ -25,6 +25,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The tests run Wine with LC_ALL=de_DE.UTF-8. Without that locale on the Linux side Wine falls
+# back to ASCII for Unix file names, and files with umlauts in their names cannot be created.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
 # The cross compilers must use the posix thread model (std::thread, std::mutex in GoogleTest).

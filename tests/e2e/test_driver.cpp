@@ -182,8 +182,10 @@ TEST(Driver, MediumFilesAndRegistry) {
               (std::vector<std::string>{"Daten\\a.txt", "Setup.exe", "Setup.inf"}));
     EXPECT_FALSE(ReadFileBytes(m.Path("fehlt.txt")).has_value());
 
-    // The stub setup program ends by itself.
+    // The setup program shows its welcome page; the quit question ends it.
     Program setup = m.StartSetup();
+    WaitWindow(setup, "TSchritt1", "Willkommen.").CloseBox();
+    WaitMessageBox(setup).Press(IDYES);
     setup.WaitExit();
   }
   EXPECT_FALSE(FolderExists(folder));  // a medium cleans up after itself
