@@ -23,7 +23,7 @@ bool OnlyDots(const std::string& s) {
   return !s.empty() && s.find_first_not_of('.') == std::string::npos;
 }
 
-// A name piece that can be put between double quotes on a command line and that names a file
+// A program name that can be put between double quotes on a command line and that names a file
 // in the folder, not a device, a drive or a folder above it.
 bool AllowedProgramName(const std::string& name, TProgramName names) {
   if (name.empty()) return false;

@@ -35,7 +35,7 @@ enum class TProgramName {
 // Finds the program at the front of text, relative to folder (with a trailing backslash).
 // A program name in double quotes is taken as it stands. Otherwise, as Windows does for an
 // unquoted command line, the text is tried up to each blank in turn (and then whole), and the
-// first piece that names an existing file (".exe" appended when the piece has no extension)
+// first part that names an existing file (".exe" appended when that part has no extension)
 // is the program; the rest of the text is its arguments. False when no such program exists or
 // the name leaves what `names` allows.
 bool ResolveProgramStart(const std::string& folder, const std::string& text, TProgramName names,
