@@ -108,46 +108,94 @@ bool HasContent(HDC dc, HBITMAP bmp, int width, int height) {
   bi.bmiHeader.biCompression = BI_RGB;
   std::vector<DWORD> px(static_cast<size_t>(width) * height);
   if (!GetDIBits(dc, bmp, 0, height, px.data(), &bi, DIB_RGB_COLORS)) return false;
-  for (DWORD p : px)
-    if ((p & 0xFFFFFF) != (px[0] & 0xFFFFFF)) return true;
+  // Only the lower half (the first rows of a bottom-up picture): a window whose frame is drawn
+  // but whose client area is not painted yet has no content either.
+  const size_t half = static_cast<size_t>(width) * (height / 2);
+  for (size_t i = 0; i < half; ++i)
+    if ((px[i] & 0xFFFFFF) != (px[0] & 0xFFFFFF)) return true;
   return false;
 }
 
 int g_shot = 0;
 
-// Saves the window's screen rectangle as it is on the desktop; falls back to PrintWindow when
-// the desktop gives no picture.
-void Screenshot(const Window& w, const std::string& label) {
-  if (g_opt.screenshots.empty() || !w) return;
+// A picture of the window's screen rectangle as it is on the desktop; with fallback, PrintWindow
+// when the desktop gives no picture. Empty when nothing could be pictured.
+struct Picture {
+  HBITMAP bmp = nullptr;
+  int width = 0, height = 0;
+  const char* how = "";
+};
+
+Picture Capture(const Window& w, bool fallback) {
+  Picture pic;
   RECT r = w.ScreenRect();
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  if (width <= 0 || height <= 0) return;
+  pic.width = r.right - r.left;
+  pic.height = r.bottom - r.top;
+  if (pic.width <= 0 || pic.height <= 0) return pic;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  pic.bmp = CreateCompatibleBitmap(screen, pic.width, pic.height);
+  HGDIOBJ old = SelectObject(mem, pic.bmp);
+  BitBlt(mem, 0, 0, pic.width, pic.height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
+  SelectObject(mem, old);
+  pic.how = "desktop";
+  if (!HasContent(mem, pic.bmp, pic.width, pic.height)) {
+    if (fallback) {
+      old = SelectObject(mem, pic.bmp);
+      PrintWindow(w.Handle(), mem, 0);
+      SelectObject(mem, old);
+      pic.how = "PrintWindow";
+    } else {
+      DeleteObject(pic.bmp);
+      pic.bmp = nullptr;
+    }
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return pic;
+}
+
+void Save(Picture& pic, const std::string& label) {
+  if (!pic.bmp) return;
   char name[300];
   std::snprintf(name, sizeof name, "%02d-%s.bmp", ++g_shot, label.c_str());
   const std::string path = JoinPath(g_opt.screenshots, name);
   HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
-  SelectObject(mem, old);
-  const char* how = "desktop";
-  if (!HasContent(mem, bmp, width, height)) {
-    old = SelectObject(mem, bmp);
-    PrintWindow(w.Handle(), mem, 0);
-    SelectObject(mem, old);
-    how = "PrintWindow";
-  }
-  bool ok = SaveBitmap(mem, bmp, width, height, path);
-  DeleteObject(bmp);
-  DeleteDC(mem);
+  bool ok = SaveBitmap(screen, pic.bmp, pic.width, pic.height, path);
   ReleaseDC(nullptr, screen);
+  DeleteObject(pic.bmp);
+  pic.bmp = nullptr;
   if (ok) {
     Result("screenshot", path);
-    Log("picture " + std::string(name) + " (" + how + ")");
+    Log("picture " + std::string(name) + " (" + pic.how + ")");
   } else {
     Log("picture " + std::string(name) + " could not be saved");
   }
+}
+
+void Screenshot(const Window& w, const std::string& label) {
+  if (g_opt.screenshots.empty() || !w) return;
+  Picture pic = Capture(w, true);
+  Save(pic, label);
+}
+
+// The preparation window is visible only for a moment and may not have painted yet when it is
+// first seen: tries again until the desktop shows it, as long as it stays visible.
+void ScreenshotWhilePainting(const Window& w, const std::string& label) {
+  if (g_opt.screenshots.empty()) return;
+  Picture pic;
+  const double until = NowMs() + 2000;
+  while (w.Visible() && NowMs() < until) {
+    Sleep(30);  // a picture taken at once shows the window before its first paint
+    Picture p = Capture(w, false);
+    if (p.bmp) {
+      if (pic.bmp) DeleteObject(pic.bmp);
+      pic = p;
+      break;
+    }
+  }
+  if (pic.bmp) Save(pic, label);
+  else Log("the preparation window was gone before it could be pictured");
 }
 
 // Lets a window that just appeared finish painting before it is pictured.
@@ -265,7 +313,7 @@ int Run() {
       if (cls == "THauptprogramm") {
         if (!pictured_prep) {
           pictured_prep = true;
-          Screenshot(w, cls);  // at once: the preparation is over in a moment
+          ScreenshotWhilePainting(w, cls);
         }
         continue;
       }
