@@ -1,8 +1,9 @@
 #include "dirlistbox.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
+
+#include "sysutils.h"
 
 TDirectoryListBox::TDirectoryListBox(TWinControl* parent, const std::string& name, int left,
                                      int top, int width, int height)
@@ -19,12 +20,12 @@ TDirectoryListBox::TDirectoryListBox(TWinControl* parent, const std::string& nam
 void TDirectoryListBox::SetDirectory(const std::string& folder) {
   char full[MAX_PATH] = {0};
   DWORD n = GetFullPathNameA(folder.c_str(), MAX_PATH, full, nullptr);
-  if (n == 0 || n >= MAX_PATH) throw std::runtime_error("Ungültiger Pfad");
+  if (n == 0 || n >= MAX_PATH) throw Exception("Ungültiger Pfad: " + folder);
   std::string path = full;
   while (path.size() > 3 && path.back() == '\\') path.pop_back();
   DWORD attr = GetFileAttributesA(path.c_str());
   if (attr == INVALID_FILE_ATTRIBUTES || !(attr & FILE_ATTRIBUTE_DIRECTORY)) {
-    throw std::runtime_error("Ungültiger Pfad");
+    throw Exception("Ungültiger Pfad: " + folder);
   }
 
   std::vector<std::string> subs;

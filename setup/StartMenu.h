@@ -17,14 +17,14 @@ class TSchritt6 : public TForm {
                 true};
   TImage Image1{&Panel3, "Image1", 433, 2, 53, 53};
   TBevel Bevel2{this, "Bevel2", 0, 57, 491, 2, bsTopLine};
-  TLabel Label5{this, "Label5", 16, 66, 458, 28,
+  TLabel Label5{this, "Label5", 16, 64, 458, 40,
                 "Setup fügt dem unten aufgeführtem Programmordner neue Symbole hinzu. Sie können "
                 "einen neuen Ordnernamen eingeben oder einen vorhandenen Ordner aus der Liste "
                 "auswählen.",
                 true};
-  TLabel Label6{this, "Label6", 16, 98, 200, 13, "&Programmunterordner:"};
-  TEdit Edit1{this, "Edit1", 16, 113, 458, 21};
-  TListBox ListBox1{this, "ListBox1", 16, 139, 458, 122};
+  TLabel Label6{this, "Label6", 16, 106, 200, 13, "&Programmunterordner:"};
+  TEdit Edit1{this, "Edit1", 16, 121, 458, 21};
+  TListBox ListBox1{this, "ListBox1", 16, 147, 458, 114};
   TCheckBox CheckBox1{this, "CheckBox1", 16, 266, 200, 17, "Keine Verknüpfungen"};
   TDirectoryListBox DirectoryListBox1{this, "DirectoryListBox1", 300, 266, 20, 20};
   TLabel Label2{this, "Label2", 16, 292, 458, 13,

@@ -1,14 +1,11 @@
 #include "Uebersicht.h"
 
 #include "Globals.h"
+#include "InstForm.h"
 #include "PageFrame.h"
 #include "StartMenu.h"
 #include "User.h"
 #include "Ziel.h"
-#if __has_include("InstForm.h")
-#include "InstForm.h"
-#define VELKIN_HAVE_INSTALL_WINDOW 1
-#endif
 
 TSchritt7* Schritt7 = nullptr;
 
@@ -34,9 +31,8 @@ void TSchritt7::FormShow() {
 }
 
 void TSchritt7::Button2Click() {
-#ifdef VELKIN_HAVE_INSTALL_WINDOW
+  // The installation window's show event starts the installation run.
   Install->Show();
-#endif
   Hide();
 }
 

@@ -16,14 +16,14 @@ class TSchritt7 : public TForm {
                 true};
   TImage Image1{&Panel3, "Image1", 434, 2, 53, 53};
   TBevel Bevel2{this, "Bevel2", 0, 57, 492, 2, bsTopLine};
-  TLabel Label2{this, "Label2", 16, 88, 120, 13, "Installationspfad:", false, taRightJustify};
-  TLabel Label10{this, "Label10", 144, 88, 332, 13, ""};
-  TLabel Label7{this, "Label7", 16, 112, 120, 13, "Programmunterordner:", false, taRightJustify};
-  TLabel Label11{this, "Label11", 144, 112, 332, 13, ""};
-  TLabel Label5{this, "Label5", 16, 136, 120, 13, "Name:", false, taRightJustify};
-  TLabel Label8{this, "Label8", 144, 136, 332, 13, ""};
-  TLabel Label6{this, "Label6", 16, 160, 120, 13, "Firma:", false, taRightJustify};
-  TLabel Label9{this, "Label9", 144, 160, 332, 13, ""};
+  TLabel Label2{this, "Label2", 8, 88, 144, 13, "Installationspfad:", false, taRightJustify};
+  TLabel Label10{this, "Label10", 160, 88, 316, 13, ""};
+  TLabel Label7{this, "Label7", 8, 112, 144, 13, "Programmunterordner:", false, taRightJustify};
+  TLabel Label11{this, "Label11", 160, 112, 316, 13, ""};
+  TLabel Label5{this, "Label5", 8, 136, 144, 13, "Name:", false, taRightJustify};
+  TLabel Label8{this, "Label8", 160, 136, 316, 13, ""};
+  TLabel Label6{this, "Label6", 8, 160, 144, 13, "Firma:", false, taRightJustify};
+  TLabel Label9{this, "Label9", 160, 160, 316, 13, ""};
   TLabel Label12{this, "Label12", 16, 252, 460, 54,
                  "Wenn alle Daten korrekt sind, klicken Sie bitte auf [Installieren], um das Setup "
                  "zu starten. Klicken Sie auf [Zurück], um die letzten Angaben nochmals aufzunehmen "

@@ -5,6 +5,17 @@
 #include "License.h"
 #include "PageFrame.h"
 #include "Ziel.h"
+#include "jpeg.h"
+
+namespace {
+
+// The side picture is stored with the program as the JPEG resource SIDE.
+void LoadSidePicture(TBitmap& picture) {
+  TJPEGImage jpeg;
+  if (jpeg.LoadFromResource(nullptr, "SIDE")) picture.SetHandle(jpeg.CreateBitmap());
+}
+
+}  // namespace
 
 TSchritt1* Schritt1 = nullptr;
 
@@ -13,6 +24,7 @@ TSchritt1::TSchritt1()
   // White page with the side picture at the left; the button bar keeps the button colour.
   SetColor(clWhite);
   Image1.Stretch = true;
+  LoadSidePicture(Image1.Picture());
   PageFrame::MakeBold(Label1);
   PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
 

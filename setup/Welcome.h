@@ -16,7 +16,7 @@ class TSchritt1 : public TForm {
                 "Sie sollten alle anderen Anwendungen beenden, bevor Sie mit dem Setup fortfahren. "
                 "So können etwaige Konflikte während der Installation vermieden werden.",
                 true};
-  TLabel Label4{this, "Label4", 176, 288, 300, 13,
+  TLabel Label4{this, "Label4", 176, 288, 312, 13,
                 "[Weiter] zum Fortfahren, [Abbrechen] zum Verlassen."};
   TPanel Panel1{this, "Panel1"};
   TBevel Bevel1{&Panel1, "Bevel1", 0, 0, 492, 2, bsTopLine};

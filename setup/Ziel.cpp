@@ -6,41 +6,18 @@
 #include "PageFrame.h"
 #include "StartMenu.h"
 #include "Welcome.h"
+#include "sysutils.h"
 
 TSchritt4* Schritt4 = nullptr;
 
-namespace {
-
-// Blanks and control characters: every character up to and including the blank.
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string TrimRightBlanks(std::string s) {
-  while (!s.empty() && IsBlank(s.back())) s.pop_back();
-  return s;
-}
-
-bool IsBlankText(const std::string& s) {
-  for (char c : s) {
-    if (!IsBlank(c)) return false;
-  }
-  return true;
-}
-
-bool FolderExists(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
-
 std::string ProposedPath(const std::string& pickedFolder, const std::string& company,
                          const std::string& title) {
-  std::string companyPart = IsBlankText(company) ? std::string() : "\\" + company;
-  std::string titlePart = IsBlankText(title) ? std::string() : "\\" + title;
+  std::string companyPart = Trim(company).empty() ? std::string() : "\\" + company;
+  std::string titlePart = Trim(title).empty() ? std::string() : "\\" + title;
   std::string folder = pickedFolder;
   // A drive root "D:\" becomes "D:", a folder "C:\Programme\" becomes "C:\Programme".
   if (!folder.empty() && folder.back() == '\\') folder.back() = ' ';
-  return TrimRightBlanks(folder) + companyPart + titlePart;
+  return TrimRight(folder) + companyPart + titlePart;
 }
 
 TSchritt4::TSchritt4()
@@ -64,7 +41,7 @@ void TSchritt4::Pfaderstellung() {
   std::string picked = LsDirTree211.SelectedPath();
   // Without an existing picked folder (nothing picked yet, the computer node, a drive without a
   // medium) the path field keeps what it holds.
-  if (picked.empty() || !FolderExists(picked)) return;
+  if (picked.empty() || !DirectoryExists(picked)) return;
   Edit1.SetText(ProposedPath(picked, Settings.Company, DisplayTitle));
 }
 
