@@ -21,6 +21,9 @@ TInstall::TInstall() : TForm("TInstall", "Setup.", 492, 354) {
   ProgressBar1.SetPosTextSuffix("%");
   ProgressBar1.SetShowPosText(false);
 
+  OnShow = [this] { FormShow(); };
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  Animation1.OnTimer = [this] { Animation1Timer(); };
   Button1.OnClick = [this] { Button1Click(); };
   OnClose = [this](TCloseAction& action) { FormClose(action); };
 }

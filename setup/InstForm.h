@@ -33,6 +33,10 @@ class TInstall : public TForm {
   TTimer Timer1{"Timer1", 1000, false};
   TTimer Animation1{"Animation1", 1, true};
 
+  void FormShow();
+  // The installation run (setup/InstallRun.cpp).
+  void Timer1Timer();
+  void Animation1Timer();
   void Button1Click();
   void FormClose(TCloseAction& action);
 };

@@ -1,0 +1,180 @@
+// The installation run: one pass of the installation window's one-shot timer, steps 0 to 12.
+// Each step's work lives in the file of its concern; this file holds the order of the steps,
+// their conditions and what each failure does.
+#include <windows.h>
+
+#include "Fretig.h"
+#include "Globals.h"
+#include "Hauptprogramm.h"
+#include "InstForm.h"
+#include "InstallRun.h"
+#include "MediaAndArchive.h"
+#include "PayloadFiles.h"
+#include "RebWin.h"
+#include "StepComponents.h"
+#include "StepRegistry.h"
+#include "StepShortcuts.h"
+#include "StepWebUpdate.h"
+#include "Uebersicht.h"
+#include "UninstallRecord.h"
+#include "Ziel.h"
+#include "application.h"
+#include "sysutils.h"
+
+namespace {
+
+// The installation window's lines and bar. Nothing is painted by the message loop while the run
+// holds the thread, so every change is painted at once.
+class TInstallDisplay : public TProgressDisplay {
+ public:
+  void SetStepLine(const std::string& text) override {
+    Install->Label2.SetCaption(text);
+    Install->Label2.Repaint();
+  }
+  void SetItemLine(const std::string& text) override {
+    Install->Label5.SetCaption(text);
+    Install->Label5.Repaint();
+  }
+  void SetBarPosition(int position) override { Install->ProgressBar1.SetPosition(position); }
+  void SwitchBarToPercent() override {
+    TALProgressBar& bar = Install->ProgressBar1;
+    Install->Animation1.SetEnabled(false);
+    bar.SetMax(100);
+    bar.SetMin(0);
+    bar.SetDirection(pdLeftToRight);
+    bar.SetBarColorStyle(cs1Color);
+  }
+  void RepaintWindow() override { Install->Repaint(); }
+};
+
+TInstallDisplay Display;
+TInstallContext Context;
+
+// Flips each time the animation has filled the bar, so that it fills from the other side next.
+bool AnimationReversed = false;
+
+std::string SummaryDestination() { return Schritt7->Label10.Caption(); }
+std::string SummaryProgramGroup() { return Schritt7->Label11.Caption(); }
+
+// Step 0.
+void SetUpRun(TInstallContext& ctx) {
+  Schritt7->Label10.SetCaption(TrimRight(Schritt7->Label10.Caption()));
+  Schritt4->Edit1.SetText(TrimRight(Schritt4->Edit1.Text()));
+
+  TALProgressBar& bar = Install->ProgressBar1;
+  bar.SetMax(30);
+  bar.SetMin(0);
+  bar.SetDirection(pdLeftToRight);
+  bar.SetBarColorStyle(cs2Colors);
+  Install->Animation1.SetEnabled(true);
+
+  ctx.SetupFolder = IncludeTrailingBackslash(ExtractFilePath(ParamStr(0)));
+  ctx.Registry.reset(new TRegistry());
+  ctx.ControlFile.reset(new TIniFile(ctx.SetupFolder + "Setup.inf"));
+
+  ctx.WindowsFolder = GetWindowsFolder();
+  ctx.WorkFolder = ctx.WindowsFolder + "\\Temp\\velq_inst";
+  CreateDirectoryA(ctx.WorkFolder.c_str(), nullptr);
+  ctx.ArchiveFolder = ctx.SetupFolder;
+
+  ctx.Destination = SummaryDestination;
+  ctx.ProgramGroupLabel = SummaryProgramGroup;
+  ctx.Display = &Display;
+  ctx.Zip = ZipComponent();
+  ctx.Folders.reset(new TSystemFolderSource(SummaryDestination));
+  ctx.Paths.reset(new TTargetPaths(*ctx.Folders));
+  ctx.FileCount = 0;
+  ctx.ExtraFileCount = 0;
+  ctx.DisplayIconPath.clear();
+}
+
+// Step 6, the clean-up of steps 3 to 5; it also runs when one of them failed.
+void CleanUpAfterFiles(TInstallContext& ctx) {
+  AppendExtraFilesLines(ctx);
+  // The display icon is one of the list file's entries; without the list file there is none.
+  if (ctx.ListFile) WorkOutDisplayIconPath(ctx);
+  ExtractUninstallerAndRemoveTemporaryFiles(ctx);
+}
+
+// Step 9: an error in the registry or the web-update registration does not end the run; the
+// uninstall shortcut then stands in for the Windows uninstall entry.
+void RegistryStepGuarded(TInstallContext& ctx) {
+  try {
+    WriteRegistryEntries(ctx);
+    if (Settings.Refluma) RegisterWebUpdate(ctx);
+  } catch (...) {
+    Application->MessageBox(
+        "Beim Zugriff auf die Systemregistrierung trat ein Fehler auf!\r"
+        "Es konnten keine Registry-Einträge erstellt werden!\r"
+        "Zum deinstallieren der Software verwenden Sie bitte die entsprechende Verknüpfung im "
+        "Startmenü!",
+        "Registry-Fehler", MB_OK | MB_ICONERROR);
+    Settings.CreateUninstallShortcut = true;
+  }
+}
+
+}  // namespace
+
+TInstallContext& InstallContext() { return Context; }
+
+void TInstall::FormShow() { Timer1.SetEnabled(true); }
+
+// An error that leaves this handler ends the run with the standard error box; the window then
+// stays as it is, and its timer stays off, so the run never starts again.
+void TInstall::Timer1Timer() {
+  TInstallContext& ctx = Context;
+
+  // 0: set-up, once.
+  Timer1.SetEnabled(false);
+  SetUpRun(ctx);
+
+  // 1: joining of split media; giving up ends the program once the run has returned.
+  if (Settings.Splitted && !JoinSplitMedia(ctx, Handle())) return;
+
+  // 2: record head, destination folder.
+  AppendRecordHead(ctx);
+  ForceDirectories(ctx.Destination());
+
+  // 3 to 5: list file, payload files, component programs; 6: their clean-up.
+  try {
+    ReadListFile(ctx);
+    PlacePayloadFiles(ctx);
+    RunComponentPrograms(ctx);
+  } catch (...) {
+    CleanUpAfterFiles(ctx);
+    throw;
+  }
+  CleanUpAfterFiles(ctx);
+
+  // 7: folders.
+  CreateExtraFolders(ctx);
+  // 8: placement of the uninstaller.
+  PlaceUninstaller(ctx);
+  // 9: registry entries and web-update registration.
+  RegistryStepGuarded(ctx);
+  // 10: shortcuts.
+  CreateShortcuts(ctx);
+  // 11: follow-up programs.
+  RunFollowUpPrograms(ctx);
+
+  // 12: end.
+  AppendProgramPathLines(ctx);
+  SaveRecordIfWanted(ctx);
+  Display.SetStepLine("Fertig.");
+  Hide();
+  if (Settings.Reboot) {
+    RebootForm->Show();
+  } else {
+    Ready->Show();
+  }
+}
+
+void TInstall::Animation1Timer() {
+  TALProgressBar& bar = ProgressBar1;
+  bar.SetPosition(bar.Position() + 1);
+  if (bar.Position() == bar.Max()) {
+    AnimationReversed = !AnimationReversed;
+    bar.SetDirection(AnimationReversed ? pdRightToLeft : pdLeftToRight);
+    bar.SetPosition(bar.Min());
+  }
+}

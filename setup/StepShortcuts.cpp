@@ -1,0 +1,3 @@
+#include "StepShortcuts.h"
+
+void CreateShortcuts(TInstallContext& ctx) { (void)ctx; }

@@ -1,0 +1,3 @@
+#include "StepWebUpdate.h"
+
+void RegisterWebUpdate(TInstallContext& ctx) { (void)ctx; }

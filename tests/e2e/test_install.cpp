@@ -1,0 +1,609 @@
+// The installation run of the real Setup.exe: a medium is built, the wizard is walked as a person
+// would, and then the machine is checked: placed files and folders, the installed uninstaller,
+// the work folder, and the saved Uninstall.inf byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+const DWORD kRunTimeoutMs = 60000;
+
+// ---------------------------------------------------------------------------------------------
+// JSON for tools/make_medium.py. Texts are code-page bytes; characters above 127 go out as
+// \u escapes (the test texts use only the Latin-1 range of the code page).
+
+std::string Json(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x80) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+struct Payload {
+  std::string target, content;
+};
+
+struct MediumSpec {
+  // [Settings] lines in order, as key/value pairs (AppName comes first and is unique per test).
+  std::vector<std::pair<std::string, std::string>> settings;
+  // Raw further sections of Setup.inf (appended as they stand).
+  std::string extraInf;
+  std::vector<Payload> files;
+  std::string listfile;     // raw decoded list file instead of one made from files
+  bool omitListfile = false;
+  bool withUninstaller = true;
+  int split = 0;
+};
+
+std::string Describe(const MediumSpec& m) {
+  std::string inf = "[Settings]\r\n";
+  for (auto& kv : m.settings) inf += kv.first + "=" + kv.second + "\r\n";
+  if (m.split) inf += "Splitted=true\r\nSplitFileCount=" + std::to_string(m.split) + "\r\n";
+  inf += m.extraInf;
+  std::string j = "{\"setup_inf\": " + Json(inf);
+  j += ", \"files\": [";
+  for (size_t i = 0; i < m.files.size(); ++i) {
+    if (i) j += ", ";
+    j += "{\"target\": " + Json(m.files[i].target) + ", \"content\": " + Json(m.files[i].content) +
+         "}";
+  }
+  j += "]";
+  if (!m.listfile.empty()) j += ", \"listfile\": " + Json(m.listfile);
+  if (m.omitListfile) j += ", \"omit_listfile\": true";
+  if (m.withUninstaller)
+    j += ", \"extra_entries\": [{\"name\": \"vq32u$$.ex_\", \"content\": \"MZ Deinstallation\"}]";
+  if (m.split) j += ", \"split\": " + std::to_string(m.split);
+  return j + "}";
+}
+
+// A unique application name per test, so that installed uninstallers never collide.
+std::string UniqueAppName(const std::string& tag) {
+  return "VelkinE2E " + tag + " " + std::to_string(GetCurrentProcessId());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walking the wizard
+
+Window Page(const Program& p, const std::string& cls) { return WaitWindow(p, cls); }
+
+// From the welcome page to the summary page's Install; returns when the installation window is
+// visible. No licence or information page (the media here have neither).
+void WalkToInstall(const Program& p, const std::string& destination) {
+  Page(p, "TSchritt1").Child("Button", "&Weiter").Click();
+  Window ziel = Page(p, "TSchritt4");
+  ziel.ChildAt("Edit", 0).SetText(destination);
+  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == destination; }, 5000);
+  ziel.Child("Button", "&Weiter").Click();
+  Window menu = Page(p, "TSchritt6");
+  menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
+  menu.Child("Button", "&Weiter").Click();
+  Page(p, "TSchritt5").Child("Button", "&Weiter").Click();
+  Window summary = Page(p, "TSchritt7");
+  summary.Child("Button", "&Installieren").Click();
+  WaitWindow(p, "TInstall", "Setup.");
+}
+
+// Waits for the finish page and ends the program through its button.
+void FinishAndEnd(Program& p) {
+  Window ready = WaitWindow(p, "TReady", "", kRunTimeoutMs);
+  EXPECT_FALSE(FindTopLevel({"TInstall", "", p.Pid()}));
+  ready.Child("Button", "&Beenden").Click();
+  p.WaitExit();
+}
+
+std::string WorkFolder() { return WindowsDir() + "\\Temp\\velq_inst"; }
+
+std::string ProgramsFolder() {
+  return ReadRegString(HKEY_CURRENT_USER,
+                       "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                       "Programs")
+      .value_or("");
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// The record head for a control file with AppName, Company and Version.
+std::vector<std::string> Head(const std::string& app, const std::string& company,
+                              const std::string& version, bool standardReg,
+                              const std::string& dest) {
+  return {";Manuelle Deinstallation:",
+          ";Ziehen Sie diese Datei auf \"Inst_" + app + "_remove.exe\" im Windows-Ordner.",
+          ";",
+          "[Settings]",
+          "Signature=\"#$Dravenz_Velkin$#\"",
+          "AppName=\"" + app + "\"",
+          "Company=\"" + company + "\"",
+          "Version=\"" + version + "\"",
+          std::string("StandardReg=") + (standardReg ? "1" : "0"),
+          "Refluma=0",
+          "[Directories]",
+          "MainDir=" + dest};
+}
+
+std::vector<std::string> Tail() {
+  return {"[ProgramPath]", "Path=\"" + ProgramsFolder() + "\\(kein)\""};
+}
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+// The record without the shortcut step's sections ([Links], [Link<n>]), which the shortcut
+// tests check.
+std::string WithoutShortcutSections(const std::string& bytes) {
+  std::string out;
+  bool skip = false;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find("\r\n", pos);
+    std::string line = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? bytes.size() : end + 2;
+    if (!line.empty() && line[0] == '[')
+      skip = line == "[Links]" || (line.rfind("[Link", 0) == 0 && line != "[Links]");
+    if (!skip) out += line + (end == std::string::npos ? "" : "\r\n");
+  }
+  return out;
+}
+
+// Removes what an installation left in the Windows folder.
+void RemoveInstalledUninstaller(const std::string& app) {
+  DeleteTree(WindowsDir() + "\\Inst_" + app + "_remove.exe");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(InstallRun, NonSplitMediumReachesTheFinishPage) {
+  const std::string app = UniqueAppName("plain");
+  Medium m("plain");
+  TempFolder t("plain-target");
+  const std::string dest = t.Path("Firma\\App 1.0");
+  MediumSpec spec;
+  spec.settings = {{"AppName", app}, {"Version", "1.0"}, {"Company", "Firma"},
+                   {"StandardReg", "1"}, {"CreateUninstallShortcut", "0"}};
+  spec.extraInf = "[Directories]\r\nFolderCount=1\r\nFolder1=\\Daten\\Vorlagen\r\n"
+                  "[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
+  spec.files = {{"%selected%\\bin\\a.exe", "MZ a"}};
+  m.Build(Describe(spec));
+
+  Program p = m.StartSetup();
+  WalkToInstall(p, dest);
+  WaitWindow(p, "TInstall", "Setup.");
+  FinishAndEnd(p);
+
+  EXPECT_EQ(ReadFileBytes(dest + "\\bin\\a.exe").value_or("<fehlt>"), "MZ a");
+  EXPECT_TRUE(FolderExists(dest + "\\Daten\\Vorlagen"));
+  EXPECT_FALSE(FileExists(dest + "\\1"));
+  EXPECT_FALSE(FileExists(dest + "\\vq32u$$.ex_"));
+  EXPECT_EQ(ReadFileBytes(WindowsDir() + "\\Inst_" + app + "_remove.exe").value_or("<fehlt>"),
+            "MZ Deinstallation");
+  // The archive beside the setup program stays; the work folder is gone.
+  EXPECT_TRUE(FileExists(m.Path("Setup.szp")));
+  EXPECT_FALSE(FolderExists(WorkFolder()));
+
+  std::vector<std::string> record = Head(app, "Firma", "1.0", true, dest);
+  Append(record, {"[Files]", "FileCount=1", "File1=" + dest + "\\bin\\a.exe", "[ExtraFiles]",
+                  "ExtraCount=1", "ExFile1=" + dest + "\\bin\\a.exe", "[ExtraDir]", "DirCount=1",
+                  "Dir1=" + dest + "\\Daten\\Vorlagen"});
+  Append(record, Tail());
+  EXPECT_EQ(ReadFileBytes(dest + "\\Uninstall.inf").value_or("<fehlt>"), Lines(record));
+  RemoveInstalledUninstaller(app);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Split media
+
+namespace {
+
+const char* const kInsertCaption = "Installationsmedium einlegen - Velkin";
+
+std::string InsertText(int medium) {
+  return "Bitte legen Sie Medium " + std::to_string(medium) + " ein und klicken Sie auf [OK]!";
+}
+
+std::string NotFoundText(const std::string& part, const std::string& folder) {
+  return "Die Installationsdatei\r    \"" + part + "\"\rkonnte im Pfad\r    \"" + folder +
+         "\"\rnicht gefunden werden. Bitte geben Sie den Pfad an, indem sich die Datei befindet!";
+}
+
+void AnswerBox(const Program& p, const std::string& caption, const std::string& text) {
+  MsgBox box = WaitMessageBox(p);
+  box.Expect(caption, text);
+  box.Press(IDOK);
+}
+
+MediumSpec SplitSpec(const std::string& app, int parts) {
+  MediumSpec spec;
+  spec.settings = {{"AppName", app}, {"Version", "2.0"}, {"Company", "Firma"},
+                   {"StandardReg", "1"}};
+  spec.extraInf = "[Directories]\r\nFolderCount=0\r\n[Registry]\r\nRegCount=0\r\n"
+                  "[Links]\r\nLinkCount=0\r\n";
+  // Stored, not deflated, so that the archive is large enough to be cut into parts.
+  spec.files = {{"%selected%\\eins.txt", std::string(3000, 'e')},
+                {"%selected%\\zwei.txt", std::string(3000, 'z')}};
+  spec.split = parts;
+  return spec;
+}
+
+std::vector<std::string> SplitRecord(const std::string& app, const std::string& dest) {
+  std::vector<std::string> r = Head(app, "Firma", "2.0", true, dest);
+  Append(r, {"[Files]", "FileCount=2", "File1=" + dest + "\\eins.txt", "File2=" + dest +
+             "\\zwei.txt", "[ExtraFiles]", "ExtraCount=2", "ExFile1=" + dest + "\\eins.txt",
+             "ExFile2=" + dest + "\\zwei.txt", "[ExtraDir]", "DirCount=0"});
+  Append(r, Tail());
+  return r;
+}
+
+}  // namespace
+
+TEST(SplitMedia, AllPartsBesideTheSetupProgram) {
+  const std::string app = UniqueAppName("split");
+  Medium m("split");
+  TempFolder t("split-target");
+  const std::string dest = t.Path("App");
+  m.Build(Describe(SplitSpec(app, 2)));
+  ASSERT_TRUE(FileExists(m.Path("Disk2.id")));
+  ASSERT_FALSE(FileExists(m.Path("Setup.szp")));
+
+  Program p = m.StartSetup();
+  WalkToInstall(p, dest);
+  AnswerBox(p, kInsertCaption, InsertText(2));
+  AnswerBox(p, kInsertCaption, InsertText(3));
+  AnswerBox(p, kInsertCaption, InsertText(1));
+  FinishAndEnd(p);
+
+  EXPECT_EQ(ReadFileBytes(dest + "\\eins.txt").value_or(""), std::string(3000, 'e'));
+  EXPECT_EQ(ReadFileBytes(dest + "\\zwei.txt").value_or(""), std::string(3000, 'z'));
+  // The joined archive and the work folder are removed, the parts stay.
+  EXPECT_FALSE(FolderExists(WorkFolder()));
+  EXPECT_TRUE(FileExists(m.Path("Disk1.id")));
+  EXPECT_EQ(ReadFileBytes(dest + "\\Uninstall.inf").value_or("<fehlt>"),
+            Lines(SplitRecord(app, dest)));
+  RemoveInstalledUninstaller(app);
+}
+
+TEST(SplitMedia, AMissingPartIsFoundThroughTheFolderDialog) {
+  const std::string app = UniqueAppName("browse");
+  Medium m("browse");
+  TempFolder t("browse-target");
+  TempFolder other("browse-part");
+  const std::string dest = t.Path("App");
+  m.Build(Describe(SplitSpec(app, 2)));
+  CreateFolders(other.Path("leer"));
+  CreateFolders(other.Path("teil"));
+  CopyOneFile(m.Path("Disk2.id"), other.Path("teil\\Disk2.id"));
+  DeleteTree(m.Path("Disk2.id"));
+
+  Program p = m.StartSetup();
+  WalkToInstall(p, dest);
+  AnswerBox(p, kInsertCaption, InsertText(2));
+  AnswerBox(p, kInsertCaption, InsertText(3));
+  AnswerBox(p, "Pfad nicht gefunden - Velkin", NotFoundText("Disk2.id", m.Folder() + "\\"));
+  FolderBrowser browser = WaitFolderBrowser(p.Pid());
+  std::vector<std::string> statics = browser.StaticTexts();
+  EXPECT_NE(std::find(statics.begin(), statics.end(), "Bitte wählen Sie einen Pfad aus!"),
+            statics.end());
+  // A folder that does not hold the part either: the box names it, and the dialog comes again.
+  browser.Choose(other.Path("leer"));
+  AnswerBox(p, "Pfad nicht gefunden - Velkin", NotFoundText("Disk2.id", other.Path("leer") + "\\"));
+  WaitFolderBrowser(p.Pid()).Choose(other.Path("teil"));
+  AnswerBox(p, kInsertCaption, InsertText(1));
+  FinishAndEnd(p);
+
+  EXPECT_EQ(ReadFileBytes(dest + "\\zwei.txt").value_or(""), std::string(3000, 'z'));
+  EXPECT_EQ(ReadFileBytes(dest + "\\Uninstall.inf").value_or("<fehlt>"),
+            Lines(SplitRecord(app, dest)));
+  RemoveInstalledUninstaller(app);
+}
+
+TEST(SplitMedia, CancellingTheFolderDialogAbandonsTheInstallation) {
+  const std::string app = UniqueAppName("abandon");
+  Medium m("abandon");
+  TempFolder t("abandon-target");
+  const std::string dest = t.Path("App");
+  m.Build(Describe(SplitSpec(app, 3)));
+  DeleteTree(m.Path("Disk2.id"));
+  DeleteTree(WorkFolder());
+
+  Program p = m.StartSetup();
+  WalkToInstall(p, dest);
+  AnswerBox(p, kInsertCaption, InsertText(2));
+  AnswerBox(p, kInsertCaption, InsertText(3));
+  AnswerBox(p, "Pfad nicht gefunden - Velkin", NotFoundText("Disk2.id", m.Folder() + "\\"));
+  WaitFolderBrowser(p.Pid()).Cancel();
+  AnswerBox(p, "Abbruch der Installation - Velkin",
+            "Damit keine Schäden auf Ihrem System entstehen, wird Setup nun beendet.\r"
+            "Sollten Ihnen Installationsmedien fehlen, informieren Sie bitte den Hersteller.");
+  p.WaitExit();
+
+  // What was joined so far stays behind; nothing was installed.
+  EXPECT_EQ(ReadFileBytes(WorkFolder() + "\\Setup.szp").value_or("<fehlt>"),
+            ReadFileBytes(m.Path("Disk1.id")).value_or("?"));
+  EXPECT_FALSE(FolderExists(dest));
+  EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+  DeleteTree(WorkFolder());
+}
+
+TEST(SplitMedia, APartThatCannotBeReadEndsTheProgram) {
+  const std::string app = UniqueAppName("defect");
+  Medium m("defect");
+  TempFolder t("defect-target");
+  const std::string dest = t.Path("App");
+  m.Build(Describe(SplitSpec(app, 2)));
+  DeleteTree(WorkFolder());
+  // Another program holds part 2 open without sharing it.
+  HANDLE lock = CreateFileA(m.Path("Disk2.id").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+
+  Program p = m.StartSetup();
+  WalkToInstall(p, dest);
+  AnswerBox(p, kInsertCaption, InsertText(2));
+  AnswerBox(p, kInsertCaption, InsertText(3));
+  AnswerBox(p, "Installationsdiskette fehlt oder ist defekt - Velkin",
+            "Beim Zusammensetzen des Archivs trat ein Fehler auf.\r"
+            "Prüfen Sie bitte, ob Sie die korrekte Diskette eingelegt haben, und ob diese nicht "
+            "fehlerhaft ist.\r"
+            "Das Setup wird nun beendet, damit keine Schäden auf Ihrem System entstehen. Bitte "
+            "starten Sie \"Setup.exe\" neu!");
+  p.WaitExit();
+  CloseHandle(lock);
+  EXPECT_FALSE(FolderExists(dest));
+  EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+  DeleteTree(WorkFolder());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures that stop the run
+
+namespace {
+
+// The run has stopped: the installation window stays; its close box asks the quit prompt, and
+// Yes ends the program.
+void EndStoppedRun(Program& p) {
+  Window install = WaitWindow(p, "TInstall", "Setup.");
+  EXPECT_FALSE(FindTopLevel({"TReady", "", p.Pid()}));
+  install.CloseBox();
+  MsgBox prompt = WaitMessageBox(p);
+  EXPECT_EQ(prompt.Caption(), "Setup beenden");
+  prompt.Press(IDYES);
+  p.WaitExit();
+}
+
+}  // namespace
+
+TEST(InstallRun, AMissingListFileStopsTheRunAfterTheCleanUp) {
+  const std::string app = UniqueAppName("nolist");
+  Medium m("nolist");
+  TempFolder t("nolist-target");
+  const std::string dest = t.Path("App");
+  MediumSpec spec;
+  spec.settings = {{"AppName", app}, {"StandardReg", "1"}};
+  spec.files = {{"%selected%\\a.txt", "a"}};
+  spec.omitListfile = true;
+  m.Build(Describe(spec));
+
+  Program p = m.StartSetup();
+  WalkToInstall(p, dest);
+  AnswerBox(p, "Velkin",
+            "Datei " + WindowsDir() + "\\Temp\\velq_inst\\(listfile) kann nicht geöffnet werden.");
+  EndStoppedRun(p);
+
+  // The clean-up ran: the uninstaller entry was extracted (and stays), the work folder is gone.
+  EXPECT_EQ(ReadFileBytes(dest + "\\vq32u$$.ex_").value_or("<fehlt>"), "MZ Deinstallation");
+  EXPECT_FALSE(FolderExists(WorkFolder()));
+  EXPECT_FALSE(FileExists(dest + "\\Uninstall.inf"));
+  EXPECT_FALSE(FileExists(dest + "\\a.txt"));
+  EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Installations compared by their saved record
+
+namespace {
+
+struct RecordCase {
+  const char* name;
+  bool standardReg, uninstallShortcut;
+  std::string directories;  // [Directories] section text ("" for none)
+  std::vector<Payload> files;
+  std::string listfile;     // raw list file ("" to make one from files)
+  // Files written into the target before the run: path below dest -> content.
+  std::map<std::string, std::string> existing;
+  // Record lines between the head and the tail; "<dest>" and "<abs>" are replaced.
+  std::vector<std::string> body;
+  // Files that must exist afterwards with this content ("<dest>", "<abs>" replaced).
+  std::map<std::string, std::string> placed;
+  std::vector<std::string> absent;
+  std::string error;  // standard error box text; "" when the run ends on the finish page
+};
+
+std::string Fill(std::string s, const std::string& dest, const std::string& abs) {
+  for (size_t p; (p = s.find("<dest>")) != std::string::npos;) s.replace(p, 6, dest);
+  for (size_t p; (p = s.find("<abs>")) != std::string::npos;) s.replace(p, 5, abs);
+  return s;
+}
+
+}  // namespace
+
+TEST(InstallRecord, SavedRecordsByteForByte) {
+  const std::vector<RecordCase> cases = {
+      {"three files in mixed forms", true, false, "[Directories]\r\nFolderCount=0\r\n",
+       {{"%selected%\\bin\\a.exe", "MZ a"}, {"Ziel\\docs\\b.txt", "b"}, {"<abs>\\c.ini", "c"}},
+       "",
+       {},
+       {"[Files]", "FileCount=3", "File1=<dest>\\bin\\a.exe", "File2=<dest>\\docs\\b.txt",
+        "File3=<abs>\\c.ini", "[ExtraFiles]", "ExtraCount=3", "ExFile1=<dest>\\bin\\a.exe",
+        "ExFile2=<dest>\\docs\\b.txt", "ExFile3=<abs>\\c.ini", "[ExtraDir]", "DirCount=0"},
+       {{"<dest>\\bin\\a.exe", "MZ a"}, {"<dest>\\docs\\b.txt", "b"}, {"<abs>\\c.ini", "c"}},
+       {"<dest>\\1", "<dest>\\2", "<dest>\\3", "<dest>\\vq32u$$.ex_"},
+       ""},
+      {"file count 0", true, false, "[Directories]\r\nFolderCount=0\r\n",
+       {{"%selected%\\x.txt", "x"}},
+       "[Listfile]\r\nFileCount=0\r\n1=%selected%\\x.txt\r\n",
+       {},
+       {"[Files]", "FileCount=0", "[ExtraDir]", "DirCount=0"},
+       {},
+       {"<dest>\\x.txt", "<dest>\\1"},
+       ""},
+      {"file count missing", true, false, "[Directories]\r\nFolderCount=0\r\n",
+       {{"%selected%\\eins.txt", "1"}, {"%selected%\\zwei.txt", "2"}},
+       "[Listfile]\r\n1=%selected%\\eins.txt\r\n2=%selected%\\zwei.txt\r\n",
+       {},
+       {"[Files]", "FileCount=1", "File1=<dest>\\eins.txt", "[ExtraFiles]", "ExtraCount=1",
+        "ExFile1=<dest>\\eins.txt", "[ExtraDir]", "DirCount=0"},
+       {{"<dest>\\eins.txt", "1"}},
+       {"<dest>\\zwei.txt", "<dest>\\2"},
+       ""},
+      {"folder count -2", true, false, "[Directories]\r\nFolderCount=-2\r\nFolder1=\\X\r\n",
+       {{"%selected%\\a.txt", "a"}},
+       "",
+       {},
+       {"[Files]", "FileCount=1", "File1=<dest>\\a.txt", "[ExtraFiles]", "ExtraCount=1",
+        "ExFile1=<dest>\\a.txt", "[ExtraDir]", "DirCount=-2"},
+       {{"<dest>\\a.txt", "a"}},
+       {"<dest>\\X"},
+       ""},
+      {"folder count missing", true, false, "",
+       {{"%selected%\\a.txt", "a"}},
+       "",
+       {},
+       {"[Files]", "FileCount=1", "File1=<dest>\\a.txt", "[ExtraFiles]", "ExtraCount=1",
+        "ExFile1=<dest>\\a.txt", "[ExtraDir]", "DirCount=1", "Dir1=<dest>1"},
+       {{"<dest>\\a.txt", "a"}},
+       {},
+       ""},
+      {"folder count zwei", true, false, "[Directories]\r\nFolderCount=zwei\r\n",
+       {{"%selected%\\a.txt", "a"}},
+       "",
+       {},
+       {},
+       // The run stops before the placement: the extracted uninstaller stays behind.
+       {{"<dest>\\a.txt", "a"}, {"<dest>\\vq32u$$.ex_", "MZ Deinstallation"}},
+       {"<dest>\\Uninstall.inf"},
+       "'zwei' ist kein gültiger Integerwert."},
+      {"existing targets overwritten", true, false,
+       "[Directories]\r\nFolderCount=1\r\nFolder1=\\Daten\r\n",
+       {{"%selected%\\bin\\a.exe", "neu a"}, {"<abs>\\c.ini", "neu c"}},
+       "",
+       {{"bin\\a.exe", "alt a"}, {"Uninstall.inf", "alter Datensatz"}},
+       {"[Files]", "FileCount=2", "File1=<dest>\\bin\\a.exe", "File2=<abs>\\c.ini",
+        "[ExtraFiles]", "ExtraCount=2", "ExFile1=<dest>\\bin\\a.exe", "ExFile2=<abs>\\c.ini",
+        "[ExtraDir]", "DirCount=1", "Dir1=<dest>\\Daten"},
+       {{"<dest>\\bin\\a.exe", "neu a"}, {"<abs>\\c.ini", "neu c"}},
+       {},
+       ""},
+      {"both options off", false, false, "[Directories]\r\nFolderCount=0\r\n",
+       {{"%selected%\\a.txt", "a"}},
+       "",
+       {},
+       {},
+       {{"<dest>\\a.txt", "a"}},
+       {"<dest>\\Uninstall.inf", "<dest>\\vq32u$$.ex_"},
+       ""},
+      {"uninstall shortcut alone", false, true, "[Directories]\r\nFolderCount=0\r\n",
+       {{"%selected%\\a.txt", "a"}},
+       "",
+       {},
+       {"[Files]", "FileCount=1", "File1=<dest>\\a.txt", "[ExtraFiles]", "ExtraCount=1",
+        "ExFile1=<dest>\\a.txt", "[ExtraDir]", "DirCount=0"},
+       {{"<dest>\\a.txt", "a"}},
+       {"<dest>\\vq32u$$.ex_"},
+       ""},
+  };
+
+  int serial = 0;
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string app = UniqueAppName("record" + std::to_string(++serial));
+    Medium m("record");
+    TempFolder t("record-target");
+    TempFolder absolute("record-abs");
+    const std::string dest = t.Path("App");
+    const std::string abs = absolute.Path("Daten");
+
+    MediumSpec spec;
+    spec.settings = {{"AppName", app}, {"Company", "Firma"}, {"Version", "3.1"},
+                     {"StandardReg", c.standardReg ? "1" : "0"},
+                     {"CreateUninstallShortcut", c.uninstallShortcut ? "1" : "0"}};
+    spec.extraInf = c.directories + "[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
+    for (const Payload& f : c.files) spec.files.push_back({Fill(f.target, dest, abs), f.content});
+    spec.listfile = c.listfile;
+    m.Build(Describe(spec));
+    for (auto& e : c.existing) {
+      CreateFolders(dest + "\\" + e.first.substr(0, e.first.find_last_of('\\') + 1));
+      WriteFileBytes(dest + "\\" + e.first, e.second);
+    }
+
+    Program p = m.StartSetup();
+    WalkToInstall(p, dest);
+    if (c.error.empty()) {
+      FinishAndEnd(p);
+    } else {
+      AnswerBox(p, "Velkin", c.error);
+      EndStoppedRun(p);
+    }
+
+    for (auto& f : c.placed)
+      EXPECT_EQ(ReadFileBytes(Fill(f.first, dest, abs)).value_or("<fehlt>"), f.second) << f.first;
+    for (auto& f : c.absent) {
+      const std::string path = Fill(f, dest, abs);
+      EXPECT_FALSE(FileExists(path) || FolderExists(path)) << f;
+    }
+
+    const bool recordWanted = c.error.empty() && (c.standardReg || c.uninstallShortcut);
+    const std::string uninstaller = WindowsDir() + "\\Inst_" + app + "_remove.exe";
+    EXPECT_EQ(FileExists(uninstaller), recordWanted);
+    if (recordWanted) {
+      std::vector<std::string> record = Head(app, "Firma", "3.1", c.standardReg, dest);
+      for (const std::string& line : c.body) record.push_back(Fill(line, dest, abs));
+      Append(record, Tail());
+      EXPECT_EQ(WithoutShortcutSections(ReadFileBytes(dest + "\\Uninstall.inf").value_or("")),
+                Lines(record));
+    }
+    RemoveInstalledUninstaller(app);
+  }
+}
+
+TEST(InstallRun, ADestinationThatCannotBeMadeStopsTheRunInItsSecondStep) {
+  // Empty, and a name of three or more characters without backslash or colon.
+  for (const std::string destination : {"", "abc"}) {
+    SCOPED_TRACE("\"" + destination + "\"");
+    const std::string app = UniqueAppName("nodest");
+    Medium m("nodest");
+    MediumSpec spec;
+    spec.settings = {{"AppName", app}, {"StandardReg", "1"}};
+    spec.files = {{"%selected%\\a.txt", "a"}};
+    m.Build(Describe(spec));
+
+    Program p = m.StartSetup();
+    WalkToInstall(p, destination);
+    AnswerBox(p, "Velkin", "Das Verzeichnis kann nicht erstellt werden.");
+    EndStoppedRun(p);
+    EXPECT_FALSE(FolderExists(m.Path(destination.empty() ? "x" : destination)));
+    EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+  }
+}

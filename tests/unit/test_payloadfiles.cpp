@@ -1,0 +1,223 @@
+// The payload-file step with the real ZIP component on an archive made here, and the bar
+// animation of the installation window.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "InstForm.h"
+#include "InstallContext.h"
+#include "MediaAndArchive.h"
+#include "PayloadFiles.h"
+#include "application.h"
+#include "sysutils.h"
+#include "zipmaster.h"
+
+namespace {
+
+std::string TempRoot() {
+  static std::string dir;
+  if (dir.empty()) {
+    char buf[MAX_PATH];
+    GetTempPathA(sizeof buf, buf);
+    dir = IncludeTrailingBackslash(buf) + "velkin_payload_" + IntToStr(GetCurrentProcessId());
+    CreateDirectoryA(dir.c_str(), nullptr);
+  }
+  return dir;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+std::string ReadBytes(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string bytes;
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
+  CloseHandle(h);
+  return bytes;
+}
+
+void Put16(std::string& s, unsigned v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& s, unsigned long v) {
+  Put16(s, v & 0xFFFF);
+  Put16(s, (v >> 16) & 0xFFFF);
+}
+
+// A ZIP archive with stored entries of plain names.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string out, central;
+  for (const auto& e : entries) {
+    const unsigned long crc =
+        crc32(0, reinterpret_cast<const Bytef*>(e.second.data()), static_cast<uInt>(e.second.size()));
+    const unsigned long offset = out.size();
+    std::string common;
+    Put16(common, 20);  // version needed
+    Put16(common, 0);   // flags
+    Put16(common, 0);   // stored
+    Put16(common, 0);   // time
+    Put16(common, 0x21);  // date 1980-01-01
+    Put32(common, crc);
+    Put32(common, e.second.size());
+    Put32(common, e.second.size());
+    Put16(common, e.first.size());
+    Put16(common, 0);  // extra
+    Put32(out, 0x04034b50);
+    out += common + e.first + e.second;
+    Put32(central, 0x02014b50);
+    Put16(central, 20);  // made by
+    central += common;
+    Put16(central, 0);  // comment
+    Put16(central, 0);  // disk
+    Put16(central, 0);  // internal attributes
+    Put32(central, 0);  // external attributes
+    Put32(central, offset);
+    central += e.first;
+  }
+  const unsigned long cdOffset = out.size();
+  out += central;
+  Put32(out, 0x06054b50);
+  Put16(out, 0);
+  Put16(out, 0);
+  Put16(out, entries.size());
+  Put16(out, entries.size());
+  Put32(out, central.size());
+  Put32(out, cdOffset);
+  Put16(out, 0);
+  return out;
+}
+
+class FixedFolders : public TFolderSource {
+ public:
+  std::string windows, destination;
+  std::string WindowsFolder() override { return windows; }
+  std::string DestinationFolder() override { return destination; }
+  std::string RegistryText(HKEY, const std::string&, const std::string&) override { return ""; }
+};
+
+class RecordingDisplay : public TProgressDisplay {
+ public:
+  std::vector<std::string> events;
+  void SetStepLine(const std::string& t) override { events.push_back("step:" + t); }
+  void SetItemLine(const std::string& t) override { events.push_back("item:" + t); }
+  void SetBarPosition(int p) override { events.push_back("bar:" + IntToStr(p)); }
+  void SwitchBarToPercent() override { events.push_back("percent"); }
+  void RepaintWindow() override { events.push_back("repaint"); }
+};
+
+std::string Joined(const TStringList& l) {
+  std::string s;
+  for (int i = 0; i < l.Count(); ++i) s += l[i] + "\n";
+  return s;
+}
+
+}  // namespace
+
+TEST(PayloadFiles, EachEntryIsExtractedRecordedCopiedAndItsCopyRemoved) {
+  const std::string root = TempRoot() + "\\files";
+  const std::string dest = root + "\\Ziel";
+  const std::string windows = root + "\\Win";
+  ForceDirectories(dest);
+  ForceDirectories(windows);
+  WriteBytes(root + "\\Setup.szp", StoredZip({{"1", "eins"}, {"2", "zwei"}, {"3", "drei"},
+                                              {"4", "vier"}, {"5", "fünf"}}));
+  // Entry 1 goes below the destination folder (no placeholder met yet), 2 sets the base folder,
+  // 3 follows it, 4 names no file, 5 is its own extracted copy.
+  const std::string list = root + "\\(listfile)";
+  WriteBytes(list, "[Listfile]\r\nFileCount=5\r\n1=Ziel\\Anfang\\a.txt\r\n"
+                   "2=%WINDIR%\\System\\x.dll\r\n3=Ziel\\Hilfe\\y.hlp\r\n4=\r\n5=%selected%\\5\r\n");
+
+  FixedFolders folders;
+  folders.windows = windows;
+  folders.destination = dest;
+  RecordingDisplay display;
+  TZipMaster zip;
+  zip.Unattended = true;
+  TInstallContext ctx;
+  ctx.ArchiveFolder = root + "\\";
+  ctx.Destination = [&] { return dest; };
+  ctx.Display = &display;
+  ctx.Zip = &zip;
+  ctx.ListFile.reset(new TIniFile(list));
+  ctx.FileCount = 5;
+  ctx.Paths.reset(new TTargetPaths(folders));
+  SelectArchive(ctx, ctx.ArchivePath());
+
+  PlacePayloadFiles(ctx);
+
+  EXPECT_EQ(ReadBytes(dest + "\\Anfang\\a.txt"), "eins");
+  EXPECT_EQ(ReadBytes(windows + "\\System\\x.dll"), "zwei");
+  EXPECT_EQ(ReadBytes(windows + "\\Hilfe\\y.hlp"), "drei");
+  EXPECT_EQ(ReadBytes(dest + "\\5"), "fünf");
+  for (const char* gone : {"1", "2", "3", "4"})
+    EXPECT_FALSE(FileExists(dest + "\\" + gone)) << gone;
+  EXPECT_EQ(Joined(ctx.Record), "File1=" + dest + "\\Anfang\\a.txt\nFile2=" + windows +
+                                    "\\System\\x.dll\nFile3=" + windows +
+                                    "\\Hilfe\\y.hlp\nFile4=\nFile5=" + dest + "\\5\n");
+  EXPECT_EQ(Joined(ctx.Scratch), "ExFile1=" + dest + "\\Anfang\\a.txt\nExFile2=" + windows +
+                                     "\\System\\x.dll\nExFile3=" + windows +
+                                     "\\Hilfe\\y.hlp\nExFile4=\nExFile5=" + dest + "\\5\n");
+  EXPECT_EQ(ctx.ExtraFileCount, 5);
+  EXPECT_EQ(ctx.Paths->BaseFolder(), dest + "\\");
+
+  // The display of the second item, and the bar after each item.
+  std::vector<std::string> second(display.events.begin() + 8, display.events.begin() + 16);
+  EXPECT_EQ(second, (std::vector<std::string>{
+                        "step:Setup extrahiert Dateien...",
+                        "item:Datei \"%WINDIR%\\System\\x.dll\" wird extrahiert...",
+                        "step:Setup kopiert Dateien...", "item:Verzeichnisse aktualisieren...",
+                        "item:Datei \"" + windows + "\\System\\x.dll\" wird kopiert...",
+                        "step:Setup entfernt temporäre Dateien...",
+                        "item:Datei \"2\" wird entfernt...", "bar:40"}));
+  std::vector<std::string> bars;
+  for (const std::string& e : display.events)
+    if (e.rfind("bar:", 0) == 0) bars.push_back(e);
+  EXPECT_EQ(bars, (std::vector<std::string>{"bar:20", "bar:40", "bar:60", "bar:80", "bar:100"}));
+}
+
+TEST(PayloadFiles, NoRoundsForACountOfZeroOrLess) {
+  for (int count : {0, -3}) {
+    RecordingDisplay display;
+    TInstallContext ctx;
+    ctx.Display = &display;
+    ctx.FileCount = count;
+    PlacePayloadFiles(ctx);
+    EXPECT_TRUE(display.events.empty());
+    EXPECT_EQ(ctx.Record.Count(), 0);
+  }
+}
+
+TEST(InstallWindow, TheAnimationFillsTheBarFromAlternateSides) {
+  TApplication app;
+  app.Initialize();
+  Install = new TInstall();
+  TALProgressBar& bar = Install->ProgressBar1;
+  EXPECT_EQ(bar.Max(), 30);
+  EXPECT_EQ(bar.Position(), 0);
+  EXPECT_EQ(bar.Direction(), pdLeftToRight);
+  for (int i = 1; i < 30; ++i) Install->Animation1Timer();
+  EXPECT_EQ(bar.Position(), 29);
+  Install->Animation1Timer();  // reaches Max: starts again from the other side
+  EXPECT_EQ(bar.Position(), 0);
+  EXPECT_EQ(bar.Direction(), pdRightToLeft);
+  for (int i = 0; i < 30; ++i) Install->Animation1Timer();
+  EXPECT_EQ(bar.Position(), 0);
+  EXPECT_EQ(bar.Direction(), pdLeftToRight);
+  Install->Animation1Timer();
+  EXPECT_EQ(bar.Position(), 1);
+  delete Install;
+  Install = nullptr;
+}
