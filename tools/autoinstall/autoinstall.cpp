@@ -179,19 +179,22 @@ void Screenshot(const Window& w, const std::string& label) {
   Save(pic, label);
 }
 
-// The preparation window is visible only for a moment and may not have painted yet when it is
-// first seen: tries again until the desktop shows it, as long as it stays visible.
+// The preparation window is visible only for a moment while the start-up works: pictured again
+// and again as long as it stays visible, and the last picture that shows it painted is kept.
 void ScreenshotWhilePainting(const Window& w, const std::string& label) {
   if (g_opt.screenshots.empty()) return;
   Picture pic;
-  const double until = NowMs() + 2000;
-  while (w.Visible() && NowMs() < until) {
-    Sleep(30);  // a picture taken at once shows the window before its first paint
+  const double until = NowMs() + 5000;
+  while (NowMs() < until) {
+    Sleep(20);  // a picture taken at once shows the window before its first paint
     Picture p = Capture(w, false);
+    if (!w.Visible()) {  // the window may have gone while it was pictured
+      if (p.bmp) DeleteObject(p.bmp);
+      break;
+    }
     if (p.bmp) {
       if (pic.bmp) DeleteObject(pic.bmp);
       pic = p;
-      break;
     }
   }
   if (pic.bmp) Save(pic, label);
