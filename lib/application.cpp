@@ -49,6 +49,10 @@ bool TApplication::PreTranslate(MSG& msg) {
   // Tab and arrow keys move the focus between the controls of the active window; Enter and Esc
   // press nothing, because no button carries the IDOK or IDCANCEL id.
   HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+  // Alt plus an underlined letter presses that button (or focuses that field), as in a dialog.
+  if (root && TWinControl::FromHandle(root) && msg.message == WM_SYSCHAR) {
+    return IsDialogMessageA(root, &msg);
+  }
   if (root && TWinControl::FromHandle(root) && msg.message >= WM_KEYFIRST &&
       msg.message <= WM_KEYLAST) {
     if (msg.wParam == VK_TAB || msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT ||

@@ -14,7 +14,6 @@ TSchritt6::TSchritt6()
   PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth - 1);
   PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth - 1);
   PageFrame::ProductMark(Panel2, Label3, Label11);
-  DirectoryListBox1.Hide();
 
   ListBox1.OnClick = [this] { ListBox1Click(); };
   CheckBox1.OnClick = [this] { CheckBox1Click(); };

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "controls.h"
-#include "dirlistbox.h"
 #include "forms.h"
 
 class TSchritt6 : public TForm {
@@ -26,7 +25,6 @@ class TSchritt6 : public TForm {
   TEdit Edit1{this, "Edit1", 16, 121, 458, 21};
   TListBox ListBox1{this, "ListBox1", 16, 147, 458, 114};
   TCheckBox CheckBox1{this, "CheckBox1", 16, 266, 200, 17, "Keine Verknüpfungen"};
-  TDirectoryListBox DirectoryListBox1{this, "DirectoryListBox1", 300, 266, 20, 20};
   TLabel Label2{this, "Label2", 16, 292, 458, 13,
                 "[Weiter] zum Fortfahren, [Abbrechen] zum Verlassen."};
   TPanel Panel1{this, "Panel1"};

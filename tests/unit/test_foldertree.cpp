@@ -11,7 +11,6 @@
 #include "Globals.h"
 #include "Ziel.h"
 #include "application.h"
-#include "dirlistbox.h"
 #include "foldertree.h"
 #include "forms.h"
 
@@ -200,25 +199,6 @@ TEST_F(FolderTreeTest, EnterPicksTheSelectedNodeAndKeyReleasesFireKeyUp) {
   SendMessageA(tree(), WM_KEYUP, VK_RETURN, 0);
   EXPECT_EQ(lstrcmpiA(form.Tree.SelectedPath().c_str(), (root_ + "\\A\\Deep\\").c_str()), 0);
   EXPECT_EQ(keyUps, (std::vector<WORD>{VK_RETURN}));
-}
-
-TEST_F(FolderTreeTest, FolderListShowsThePathThenTheVisibleSubFolders) {
-  std::string hidden = root_ + "\\Versteckt";
-  CreateDirectoryA(hidden.c_str(), nullptr);
-  SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN);
-  TDirectoryListBox list(&form, "DirectoryListBox1", 0, 0, 10, 10);
-  list.SetDirectory(root_);
-  ASSERT_GE(list.ItemIndex(), 1);
-  EXPECT_EQ(list.Item(0), root_.substr(0, 3));
-  EXPECT_EQ(lstrcmpiA(list.Item(list.ItemIndex()).c_str(),
-                     root_.substr(root_.find_last_of('\\') + 1).c_str()),
-            0);
-  std::vector<std::string> after;
-  for (int i = list.ItemIndex() + 1; i < list.Count(); ++i) after.push_back(list.Item(i));
-  EXPECT_EQ(after, (std::vector<std::string>{"A", "b", "c"}));
-  EXPECT_THROW(list.SetDirectory(root_ + "\\fehlt"), std::exception);
-  SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryA(hidden.c_str());
 }
 
 TEST(ProposedPathTest, PickedFolderCompanyAndTitle) {
