@@ -287,6 +287,7 @@ int Run() {
   bool finished = false;
   double install_pressed = 0, finish_seen = 0;
   std::string destination;
+  std::string install_step_text;
   int boxes = 0;
 
   while (!finished) {
@@ -323,12 +324,14 @@ int Run() {
       if (cls == "TInstall") {
         if (!pictured_install) {
           pictured_install = true;
+          if (Window step = w.FindNamed("Label2")) install_step_text = step.Text();
           Settle();
           Screenshot(w, cls);
         } else if (!pictured_install_run && !g_opt.screenshots.empty()) {
-          // Once more while files are being placed, when the run takes long enough to see it.
-          Window bar = w.FindNamed("ProgressBar1");
-          if (bar && bar.ProgressPos() > 0) {
+          // Once more while the run works (its step line has changed), when it takes long
+          // enough to be seen.
+          Window step = w.FindNamed("Label2");
+          if (step && step.Text() != install_step_text) {
             pictured_install_run = true;
             Screenshot(w, cls + "-run");
           }
