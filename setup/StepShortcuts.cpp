@@ -24,6 +24,11 @@ std::string FullPath(const std::string& name) {
   return n > 0 && n < sizeof buffer ? std::string(buffer, n) : name;
 }
 
+// The program group's folder in the program menu; a blank group is the program menu itself.
+std::string GroupFolder(const std::string& programs, const std::string& groupLabel) {
+  return Trim(groupLabel).empty() ? programs : JoinPath(programs, groupLabel);
+}
+
 class TShellFolders {
  public:
   explicit TShellFolders(TRegistry& reg) : reg_(reg) {
@@ -44,7 +49,7 @@ std::string ShortcutFolder(const std::string& folder, TShellFolders& shell,
                            const std::string& groupLabel) {
   if (SameText(folder, "%InstStandard%")) {
     const std::string programs = shell.Value("Programs");
-    return programs.empty() ? std::string() : JoinPath(programs, groupLabel);
+    return programs.empty() ? std::string() : GroupFolder(programs, groupLabel);
   }
   if (SameText(folder, "%Programs%")) return shell.Value("Programs");
   if (SameText(folder, "%Desktop%")) return shell.Value("Desktop");
@@ -138,7 +143,7 @@ void CreateShortcuts(TInstallContext& ctx, const TShortcutChoice& choice) {
     const std::string programs = shell.Value("Programs");
     if (!programs.empty()) {
       const std::string file = FullPath(
-          JoinPath(JoinPath(programs, ctx.ProgramGroupLabel()),
+          JoinPath(GroupFolder(programs, ctx.ProgramGroupLabel()),
                    SafeName(DisplayTitle) + " deinstallieren.lnk"));
       SaveLink(file, "\"" + InstalledUninstallerPath(ctx) + "\"", "\"" + RecordPath(ctx) + "\"",
                ctx.WindowsFolder, "Deinstallation (Velkin)");

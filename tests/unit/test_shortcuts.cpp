@@ -320,3 +320,34 @@ TEST(ShortcutFileName, KeepsTheNameInsideItsFolder) {
   EXPECT_EQ(ShortcutFileName("a/b:c*d?e\"f<g>h|i\tj"), "a_b_c_d_e_f_g_h_i_j.lnk");
   EXPECT_EQ(ShortcutFileName("Größe (alt)"), "Größe (alt).lnk");
 }
+
+TEST(ShortcutStep, ABlankProgramGroupPutsShortcutsIntoTheProgramMenuItself) {
+  const std::string id = IntToStr(GetCurrentProcessId());
+  StepFixture f("[Links]\r\nLinkCount=1\r\n"
+                "[Link1]\r\nTitle=VelkinUnit Direkt " + id + "\r\nFile=C:\\app.exe\r\n");
+  f.ctx.ProgramGroupLabel = [] { return std::string("  "); };
+  Settings.CreateUninstallShortcut = true;
+  DisplayTitle = "VelkinUnit " + id + " 1.0";
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.OpenKey(ShellFoldersKey, false));
+  const std::string programs = reg.ReadString("Programs");
+  ASSERT_FALSE(programs.empty());
+  const std::string link = programs + "\\VelkinUnit Direkt " + id + ".lnk";
+  const std::string uninstall = programs + "\\VelkinUnit " + id + " 1.0 deinstallieren.lnk";
+
+  // A blank name: no folder is made, and a section without Folder goes to the program group.
+  CreateShortcuts(f.ctx, TShortcutChoice{"  ", false});
+
+  EXPECT_EQ(Lines(f.ctx.Record),
+            (std::vector<std::string>{"[Links]", "LinkCount=2", "[Link1]",
+                                      "Path=\"" + link + "\"", "[Link2]",
+                                      "Path=\"" + uninstall + "\""}));
+  ExpectLink({link, "C:\\app.exe", "", "C:\\", ""});
+  ExpectLink({uninstall, f.windows + "\\Inst_1_remove.exe", "\"" + f.dest + "\\Uninstall.inf\"",
+              f.windows, "Deinstallation (Velkin)"});
+  DeleteFileA(link.c_str());
+  DeleteFileA(uninstall.c_str());
+  Settings = TStartupSettings();
+  DisplayTitle.clear();
+}
