@@ -25,6 +25,7 @@ TFertig::TFertig() : TForm("TFertig", "Fertig.", kClientWidth, kClientHeight) {
   uninst::LoadResourcePicture("MAKER", Image2.Picture());
   Label1.Font().SetStyle(Label1.Font().Style() | fsBold);
   Label1.FontChanged();
+  Label1.SetShowAccelChar(false);
   Label8.Font().SetName("MS Sans Serif");
   Label8.Font().SetSize(8);
   Label8.Font().SetColor(clNavy);

@@ -50,6 +50,7 @@ TUnInst::TUnInst() : TForm("TUnInst", "Deinstallieren.", kClientWidth, kClientHe
   Label11.SetEnabled(false);
   // File names may hold "&"; they are shown as they are.
   Label2.SetShowAccelChar(false);
+  Label12.SetShowAccelChar(false);
   Label5.SetShowAccelChar(false);
   Memo1.SetVisible(false);
   ProgressBar1.SetMin(0);

@@ -55,10 +55,13 @@ void PlaceAfterLastLine(TLabel& head, TLabel& tail) {
   const int w = width(tail.Caption()) + 4;
   SelectObject(dc, old);
   ReleaseDC(head.Handle(), dc);
+  // The head ends with its last line, so that it does not cover the tail.
+  head.SetHeight(lines * tm.tmHeight);
   if (x + w <= head.Left() + head.Width())
     tail.SetBounds(x, y, w, tm.tmHeight);
   else
     tail.SetBounds(head.Left(), y + tm.tmHeight, w, tm.tmHeight);
+  SetWindowPos(tail.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -70,6 +73,8 @@ TWelcome::TWelcome() : TForm("TWelcome", "Willkommen.", kClientWidth, kClientHei
   Panel1.SetBounds(0, kBarTop, kClientWidth, kClientHeight - kBarTop);
   Panel1.SetColor(clBtnFace);
   PlaceAfterLastLine(Label3, Label4);
+  // The title captions show the application's name as it is, "&" included.
+  for (TLabel* label : {&Label1, &Label2, &Label5}) label->SetShowAccelChar(false);
 
   OnShow = [this] { FormShow(); };
   Button2.OnClick = [this] { Button2Click(); };
