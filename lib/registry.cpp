@@ -128,6 +128,72 @@ bool TRegistry::DeleteKey(const std::string& key) {
   return DeleteTree(base, rel) == ERROR_SUCCESS;
 }
 
+namespace {
+
+// Copies every value and every sub-key (recursively) of src into dst.
+LONG CopyTree(HKEY src, HKEY dst) {
+  DWORD maxName = 0, maxData = 0, maxSub = 0;
+  LONG rc = RegQueryInfoKeyA(src, nullptr, nullptr, nullptr, nullptr, &maxSub, nullptr, nullptr,
+                             &maxName, &maxData, nullptr, nullptr);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::string name(maxName + 2, '\0');
+  std::string data(maxData + 2, '\0');
+  for (DWORD i = 0;; ++i) {
+    DWORD nameLen = static_cast<DWORD>(name.size()), dataLen = static_cast<DWORD>(data.size());
+    DWORD type = REG_NONE;
+    rc = RegEnumValueA(src, i, &name[0], &nameLen, nullptr, &type,
+                       reinterpret_cast<BYTE*>(&data[0]), &dataLen);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS) return rc;
+    rc = RegSetValueExA(dst, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                        dataLen);
+    if (rc != ERROR_SUCCESS) return rc;
+  }
+  std::string sub(maxSub + 2, '\0');
+  for (DWORD i = 0;; ++i) {
+    DWORD subLen = static_cast<DWORD>(sub.size());
+    rc = RegEnumKeyExA(src, i, &sub[0], &subLen, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS) return rc;
+    const std::string subName(sub.c_str(), subLen);
+    HKEY from = nullptr, to = nullptr;
+    rc = RegOpenKeyExA(src, subName.c_str(), 0, KEY_READ, &from);
+    if (rc != ERROR_SUCCESS) return rc;
+    rc = RegCreateKeyExA(dst, subName.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                         KEY_ALL_ACCESS, nullptr, &to, nullptr);
+    if (rc == ERROR_SUCCESS) {
+      rc = CopyTree(from, to);
+      RegCloseKey(to);
+    }
+    RegCloseKey(from);
+    if (rc != ERROR_SUCCESS) return rc;
+  }
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool TRegistry::MoveKey(const std::string& oldName, const std::string& newName, bool deleteOld) {
+  if (!KeyExists(oldName) || KeyExists(newName)) return false;
+  std::string oldRel, newRel;
+  bool oldRelative, newRelative;
+  const HKEY oldBase = BaseFor(oldName, oldRel, oldRelative);
+  const HKEY newBase = BaseFor(newName, newRel, newRelative);
+  if (oldRel.empty() || newRel.empty()) return false;
+  HKEY from = nullptr, to = nullptr;
+  if (RegOpenKeyExA(oldBase, oldRel.c_str(), 0, KEY_READ, &from) != ERROR_SUCCESS) return false;
+  LONG rc = RegCreateKeyExA(newBase, newRel.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &to, nullptr);
+  if (rc == ERROR_SUCCESS) {
+    rc = CopyTree(from, to);
+    RegCloseKey(to);
+  }
+  RegCloseKey(from);
+  if (rc != ERROR_SUCCESS) return false;
+  if (deleteOld) return DeleteKey(oldName);
+  return true;
+}
+
 bool TRegistry::ValueExists(const std::string& name) { return GetDataType(name) != REG_NONE; }
 
 DWORD TRegistry::GetDataType(const std::string& name) {

@@ -33,6 +33,10 @@ public:
   bool KeyExists(const std::string& key);
   // Deletes the key with everything below it (same path rules as OpenKey).
   bool DeleteKey(const std::string& key);
+  // Moves a key with all its values and sub-keys to a new name (same path rules as OpenKey):
+  // creates the new key, copies everything into it and, with deleteOld, deletes the old key.
+  // Does nothing and returns false when the old key is missing or the new one exists already.
+  bool MoveKey(const std::string& oldName, const std::string& newName, bool deleteOld);
 
   // Value access on the open key. Without an open key every value is missing and writes fail.
   bool ValueExists(const std::string& name);

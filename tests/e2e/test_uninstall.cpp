@@ -1,0 +1,291 @@
+// The real uninstaller: the record check and its refusal boxes, a removal after an installation
+// through the real Setup.exe (files, folders, registry values, application key, uninstall entry,
+// shortcut, web-update registration), the finish page, and the batch file that deletes the
+// uninstaller after "&Beenden" (and not after the close box).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+const DWORD kRunTimeoutMs = 60000;
+const std::string kSignature = "#$Dravenz_Velkin$#";
+const char* const kWebUpdateKey = "Software\\Morvane\\VQ_REFLUMA";
+const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+std::string UninstallExeUnix() {
+  std::string p = GetEnv("VELKIN_UNINSTALL_EXE");
+  if (p.empty()) Fail("VELKIN_UNINSTALL_EXE ist nicht gesetzt");
+  return p;
+}
+std::string UninstallExe() { return ToWindowsPath(UninstallExeUnix()); }
+
+std::string Pid() { return std::to_string(GetCurrentProcessId()); }
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+void SetIni(const std::string& file, const std::string& section, const std::string& key,
+            const std::string& value) {
+  ASSERT_TRUE(WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
+                                         file.c_str()));
+}
+
+// Texts of the visible statics of a window.
+bool HasText(const Window& w, const std::string& text) {
+  for (const Window& c : w.Children("Static"))
+    if (c.Text() == text) return true;
+  return false;
+}
+
+// The batch files that the uninstaller left in the temporary folder.
+std::vector<std::string> BatchFiles() {
+  char tmp[MAX_PATH];
+  GetTempPathA(sizeof tmp, tmp);
+  std::vector<std::string> out;
+  for (const std::string& n : ListFolder(tmp))
+    if (n.rfind("VQ_del", 0) == 0) out.push_back(n);
+  return out;
+}
+
+}  // namespace
+
+// Started without a record, with a record that lacks the signature, and "&Nein": a box or the
+// question, then the program ends and nothing changes.
+TEST(Uninstall, RecordCheckAndRefusal) {
+  {
+    Program p(UninstallExe());
+    MsgBox box = WaitMessageBox(p);
+    box.Expect("Fehler beim Initialisieren",
+               "Die Steuerdatei \"Uninstall.inf\" wurde nicht gefunden. Die Deinstallation kann "
+               "nicht ausgeführt werden.");
+    EXPECT_TRUE(box.HasIcon());
+    EXPECT_EQ(box.ButtonIds(), std::vector<int>{IDOK});
+    EXPECT_FALSE(FindTopLevel({"TWelcome", "", p.Pid()}));
+    box.Press(IDOK);
+    p.WaitExit();
+  }
+  TempFolder t("unin-check");
+  const std::string victim = t.Path("bleibt.txt");
+  WriteFileBytes(victim, "x");
+  const std::string record = t.Path("Uninstall.inf");
+  {
+    // A folder of the record's name is no record.
+    CreateFolders(t.Path("Ordner.inf"));
+    Program p(UninstallExe(), "\"" + t.Path("Ordner.inf") + "\"");
+    WaitMessageBox(p).Press(IDOK);
+    p.WaitExit();
+  }
+  {
+    WriteFileBytes(record, Lines({"[Settings]", "Signature=\"#$dravenz_velkin$#\"",
+                                  "[Files]", "FileCount=1", "File1=" + victim}));
+    Program p(UninstallExe(), "\"" + record + "\"");
+    MsgBox box = WaitMessageBox(p);
+    box.Expect("Fehlende Signatur",
+               "Der Steuerdatei \"Uninstall.inf\" fehlt die korrekte Signatur. Es handelt sich "
+               "hierbei wahrscheinlich\rnicht um eine Velkin-Installation oder es liegt ein "
+               "Versionskonflikt vor.");
+    EXPECT_TRUE(box.HasIcon());
+    box.Press(IDOK);
+    p.WaitExit();
+  }
+  {
+    // Signature without quotes, no Version: the title ends in "2.0"; a second argument does
+    // nothing. "&Nein" ends the program with everything in place.
+    WriteFileBytes(record, Lines({"[Settings]", "Signature=" + kSignature, "AppName=\"Tex & 5%\"",
+                                  "[Files]", "FileCount=1", "File1=" + victim}));
+    Program p(UninstallExe(), "\"" + record + "\" zweites");
+    Window w = WaitWindow(p, "TWelcome", "Willkommen.");
+    EXPECT_TRUE(HasText(w, "Willkommen zum Velkin-Deinstallations Assistenten für Tex & 5% 2.0"));
+    EXPECT_TRUE(HasText(w, "Mit diesem Programm können Sie Tex & 5% 2.0 von Ihrem Computer "
+                           "entfernen."));
+    EXPECT_TRUE(HasText(w, "Wollen Sie Tex & 5% 2.0 deinstallieren?"));
+    EXPECT_TRUE(HasText(w, "beendet."));
+    w.Child("Button", "&Nein").Click();
+    p.WaitExit();
+  }
+  EXPECT_TRUE(FileExists(victim));
+  EXPECT_TRUE(FileExists(record));
+}
+
+// One installation through the real Setup.exe, the record completed by what the other steps of
+// an installation add, then the whole removal and the self-deletion.
+TEST(Uninstall, RemovalAfterARealInstallationAndSelfDeletion) {
+  const std::string app = "VelkinE2E unin " + Pid();
+  const std::string company = "VelkinE2E Firma " + Pid();
+  Medium m("unin");
+  TempFolder t("unin-target");
+  const std::string dest = t.Path("App Ziel");
+  std::string inf = Lines({"[Settings]", "AppName=" + app, "Version=1.0", "Company=" + company,
+                           "StandardReg=1", "CreateUninstallShortcut=0", "Refluma=0",
+                           "[Directories]", "FolderCount=2", "Folder1=\\Daten",
+                           "Folder2=\\Daten\\Leer", "[Registry]", "RegCount=0", "[Links]",
+                           "LinkCount=0"});
+  auto json = [](const std::string& s) {
+    std::string o = "\"";
+    for (unsigned char c : s) {
+      if (c == '"' || c == '\\') o += '\\';
+      if (c == '\r') { o += "\\r"; continue; }
+      if (c == '\n') { o += "\\n"; continue; }
+      o += static_cast<char>(c);
+    }
+    return o + "\"";
+  };
+  m.Build("{\"setup_inf\": " + json(inf) +
+          ", \"files\": [{\"target\": \"%selected%\\\\bin\\\\a.exe\", \"content\": \"MZ a\"},"
+          " {\"target\": \"%selected%\\\\Daten\\\\d.txt\", \"content\": \"d\"}],"
+          " \"uninstaller\": " + json(UninstallExeUnix()) + "}");
+
+  Program setup = m.StartSetup();
+  WaitWindow(setup, "TSchritt1").Child("Button", "&Weiter").Click();
+  Window ziel = WaitWindow(setup, "TSchritt4");
+  ziel.ChildAt("Edit", 0).SetText(dest);
+  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == dest; }, 5000);
+  ziel.Child("Button", "&Weiter").Click();
+  Window menu = WaitWindow(setup, "TSchritt6");
+  menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
+  menu.Child("Button", "&Weiter").Click();
+  WaitWindow(setup, "TSchritt5").Child("Button", "&Weiter").Click();
+  WaitWindow(setup, "TSchritt7").Child("Button", "&Installieren").Click();
+  WaitWindow(setup, "TReady", "", kRunTimeoutMs).Child("Button", "&Beenden").Click();
+  setup.WaitExit();
+
+  const std::string uninstaller = WindowsDir() + "\\Inst_" + app + "_remove.exe";
+  const std::string record = dest + "\\Uninstall.inf";
+  ASSERT_TRUE(FileExists(uninstaller));
+  ASSERT_TRUE(FileExists(record));
+  ASSERT_TRUE(FileExists(dest + "\\bin\\a.exe"));
+  WriteFileBytes(dest + "\\eigene.txt", "vom Benutzer");  // not in the record: stays
+
+  // What the registry, web-update and shortcut steps of an installation leave: registry values,
+  // the application key (two versions), the uninstall entry, three web-update registrations
+  // (this one the second), a shortcut in a program group.
+  const std::string values = "Software\\VelkinE2E\\unin" + Pid();
+  WriteRegString(HKEY_CURRENT_USER, values, "Pfad", dest);
+  WriteRegString(HKEY_CURRENT_USER, values, "Bleibt", "1");
+  WriteRegString(HKEY_LOCAL_MACHINE, "Software\\" + company + "\\" + app + "\\1.0", "Name", "N");
+  WriteRegString(HKEY_LOCAL_MACHINE, "Software\\" + company + "\\" + app + "\\0.9", "Name", "N");
+  WriteRegString(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + app, "DisplayName", app);
+  const bool hadWebUpdate = RegKeyExists(HKEY_LOCAL_MACHINE, kWebUpdateKey);
+  ASSERT_FALSE(hadWebUpdate && ReadRegString(HKEY_LOCAL_MACHINE, kWebUpdateKey, "SetupCount"))
+      << "a web-update registration list exists already";
+  WriteRegString(HKEY_LOCAL_MACHINE, kWebUpdateKey, "SetupCount", "3");
+  for (int i = 1; i <= 3; ++i) {
+    const std::string k = std::string(kWebUpdateKey) + "\\Program" + std::to_string(i);
+    WriteRegString(HKEY_LOCAL_MACHINE, k, "UpdateID", i == 2 ? "UNIN-" + Pid() : "ID" +
+                                                                      std::to_string(i));
+    WriteRegString(HKEY_LOCAL_MACHINE, k, "ProgramName", "P" + std::to_string(i));
+  }
+  const std::string programs =
+      ReadRegString(HKEY_CURRENT_USER,
+                    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                    "Programs")
+          .value_or("");
+  const std::string group = programs + "\\VelkinE2E Gruppe " + Pid();
+  CreateFolders(group);
+  WriteFileBytes(group + "\\" + app + ".lnk", "L");
+  SetIni(record, "Settings", "Refluma", "1");
+  SetIni(record, "Refluma", "ProgramID", "UNIN-" + Pid());
+  SetIni(record, "Registry", "RegCount", "1");
+  SetIni(record, "Reg1", "Root", "HKCU");
+  SetIni(record, "Reg1", "Key", values);
+  SetIni(record, "Reg1", "Title", "Pfad");
+  SetIni(record, "Links", "LinkCount", "1");
+  SetIni(record, "Link1", "Path", "\"" + group + "\\" + app + ".lnk\"");
+  SetIni(record, "ProgramPath", "Path", "\"" + group + "\"");
+  for (const std::string& b : BatchFiles()) DeleteTree(std::string(getenv("TEMP")) + "\\" + b);
+
+  // The removal.
+  Program p(uninstaller, "\"" + record + "\"");
+  Window welcome = WaitWindow(p, "TWelcome", "Willkommen.");
+  EXPECT_TRUE(HasText(welcome, "Wollen Sie " + app + " 1.0 deinstallieren?"));
+  welcome.Child("Button", "&Ja").Click();
+  Window progress = WaitWindow(p, "TUnInst", "Deinstallieren.");
+  EXPECT_FALSE(welcome.Visible());
+  EXPECT_TRUE(HasText(progress, "Der " + app + " 1.0 Deinstallations Assistent führt die "
+                                               "gewünschten Operationen aus."));
+  // Its close box does nothing.
+  progress.CloseBox();
+  Window fertig = WaitWindow(p, "TFertig", "Fertig.", kRunTimeoutMs);
+  EXPECT_FALSE(progress.Visible());
+  EXPECT_TRUE(progress.Exists());
+  EXPECT_EQ(progress.ChildAt("TFlatProgressBar", 0).ProgressPos(), 100);
+  // The registry step came last: its step line, and the item line emptied.
+  EXPECT_TRUE(HasText(progress, "Registry-Werte werden gelöscht..."));
+  EXPECT_FALSE(HasText(progress, "Verknüpfung " + app + ".lnkwird gelöscht..."));
+  EXPECT_TRUE(HasText(fertig, "Die Deinstallation von " + app +
+                                  " 1.0 wurde erfolgreich durchgeführt."));
+
+  // Files, folders, record; what the record did not list stays with its folder.
+  EXPECT_FALSE(FileExists(dest + "\\bin\\a.exe"));
+  EXPECT_FALSE(FolderExists(dest + "\\bin"));
+  // Folders go in record order, each only when empty at that moment: Daten is tried while
+  // Daten\Leer still exists, so it stays (empty).
+  EXPECT_FALSE(FolderExists(dest + "\\Daten\\Leer"));
+  EXPECT_EQ(ListFolder(dest + "\\Daten"), std::vector<std::string>{});
+  EXPECT_FALSE(FileExists(record));
+  EXPECT_EQ(ListFolder(dest), (std::vector<std::string>{"Daten", "eigene.txt"}));
+  EXPECT_FALSE(FolderExists(group));
+  // Registry.
+  EXPECT_FALSE(ReadRegString(HKEY_CURRENT_USER, values, "Pfad"));
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, values, "Bleibt").value_or(""), "1");
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\" + company + "\\" + app));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + app));
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kWebUpdateKey, "SetupCount").value_or(""), "2");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, std::string(kWebUpdateKey) + "\\Program2",
+                          "UpdateID").value_or(""), "ID3");
+  EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, std::string(kWebUpdateKey) + "\\Program2",
+                          "ProgramName").value_or(""), "P3");
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kWebUpdateKey) + "\\Program3"));
+  // The uninstaller is still there while it runs.
+  EXPECT_TRUE(FileExists(uninstaller));
+
+  fertig.Child("Button", "&Beenden").Click();
+  p.WaitExit();
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(uninstaller); }, 30000))
+      << "the batch file did not delete " << uninstaller;
+  EXPECT_TRUE(WaitUntil([&] { return BatchFiles().empty(); }, 30000));
+
+  DeleteRegTree(HKEY_CURRENT_USER, "Software\\VelkinE2E");
+  DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\" + company);
+  if (!hadWebUpdate) DeleteRegTree(HKEY_LOCAL_MACHINE, kWebUpdateKey);
+  DeleteTree(uninstaller);
+}
+
+// A record by hand: a DirCount that is no integer shows the finish page and then the error box;
+// the finish page's close box ends the program without the batch file.
+TEST(Uninstall, FinishCloseBoxKeepsTheUninstaller) {
+  TempFolder t("unin-close");
+  const std::string exe = t.Path("Inst_Schliessen_remove.exe");
+  CopyOneFile(UninstallExe(), exe);
+  CreateFolders(t.Path("Main"));
+  WriteFileBytes(t.Path("Main\\a.txt"), "a");
+  const std::string record = t.Path("Main\\Uninstall.inf");
+  WriteFileBytes(record, Lines({"[Settings]", "Signature=\"" + kSignature + "\"",
+                                "AppName=\"Schliessen\"", "Version=\"2\"", "StandardReg=0",
+                                "[Directories]", "MainDir=" + t.Path("Main"), "[Files]",
+                                "FileCount=1", "File1=" + t.Path("Main\\a.txt"), "[ExtraDir]",
+                                "DirCount=viele"}));
+  Program p(exe, "\"" + record + "\"");
+  WaitWindow(p, "TWelcome").Child("Button", "&Ja").Click();
+  Window fertig = WaitWindow(p, "TFertig", "Fertig.", kRunTimeoutMs);
+  MsgBox box = WaitMessageBox(p);
+  box.Expect("Velkin UnInstaller", "'viele' ist kein gültiger Integerwert.");
+  box.Press(IDOK);
+  EXPECT_FALSE(FileExists(t.Path("Main\\a.txt")));
+  EXPECT_FALSE(FileExists(record));
+  EXPECT_TRUE(FolderExists(t.Path("Main")));  // held the record when its removal was tried
+  RemoveDirectoryA(t.Path("Main").c_str());
+  fertig.CloseBox();
+  p.WaitExit();
+  EXPECT_TRUE(BatchFiles().empty());
+  EXPECT_TRUE(FileExists(exe));
+}

@@ -1,0 +1,299 @@
+#include "RemovalSteps.h"
+
+#include <windows.h>
+
+#include <cctype>
+
+#include "sysutils.h"
+
+namespace uninst {
+
+const char* const WebUpdateKey = "\\Software\\Morvane\\VQ_REFLUMA";
+const char* const UninstallEntriesKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+namespace {
+
+// A count of the record: text with the default "0", converted as an integer.
+int ReadCount(const TIniFile& ini, const std::string& section, const std::string& key) {
+  return StrToInt(ini.ReadString(section, key, "0"));
+}
+
+// The shown progress of item i of n, after the item has been handled.
+void ShowItem(TRemovalContext& ctx, int i, int n, const std::string& text) {
+  ctx.Progress.SetItemLine(text);
+  ctx.Progress.SetBar(i * 100 / n);
+}
+
+// A registry name that holds a backslash would name a key further down or elsewhere; such a
+// name cannot come from a key the setup program made for this application.
+bool IsSingleKeyName(const std::string& name) { return name.find('\\') == std::string::npos; }
+
+std::string Normalised(const std::string& folder) {
+  std::string f = folder;
+  while (f.size() > 3 && (f.back() == '\\' || f.back() == '/')) f.pop_back();
+  return f;
+}
+
+bool IsDriveRoot(const std::string& folder) {
+  std::string f = Normalised(folder);
+  if (f.size() >= 2 && f[1] == ':' && (f.size() == 2 || (f.size() == 3 && f[2] == '\\')))
+    return true;
+  // \\server\share
+  if (f.size() > 2 && f[0] == '\\' && f[1] == '\\') {
+    size_t slash = f.find('\\', 2);
+    if (slash == std::string::npos) return true;
+    size_t second = f.find('\\', slash + 1);
+    if (second == std::string::npos || second + 1 >= f.size()) return true;
+  }
+  return false;
+}
+
+void AddStringValues(HKEY root, const std::string& key, std::vector<std::string>& out) {
+  TRegistry reg;
+  reg.SetRootKey(root);
+  if (!reg.OpenKeyReadOnly(key)) return;
+  TStringList names;
+  reg.GetValueNames(names);
+  for (int i = 0; i < names.Count(); ++i) {
+    DWORD type = reg.GetDataType(names[i]);
+    if (type != REG_SZ && type != REG_EXPAND_SZ) continue;
+    std::string value = reg.ReadString(names[i]);
+    if (type == REG_EXPAND_SZ) {
+      char buf[MAX_PATH * 4];
+      DWORD n = ExpandEnvironmentStringsA(value.c_str(), buf, sizeof buf);
+      if (n > 0 && n <= sizeof buf) value = buf;
+    }
+    if (!value.empty()) out.push_back(value);
+  }
+}
+
+}  // namespace
+
+TRemovalContext::TRemovalContext(const std::string& recordPath, TRemovalProgress& progress)
+    : RecordPath(recordPath),
+      Record(recordPath),
+      Progress(progress),
+      ProtectedFolders(StandardProtectedFolders()) {}
+
+bool IsFullPath(const std::string& path) {
+  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+      path[2] == '\\')
+    return true;
+  return path.size() > 2 && path[0] == '\\' && path[1] == '\\';
+}
+
+std::vector<std::string> StandardProtectedFolders() {
+  std::vector<std::string> out;
+  char buf[MAX_PATH * 4];
+  out.push_back(GetWindowsFolder());
+  UINT n = GetSystemDirectoryA(buf, sizeof buf);
+  if (n > 0 && n < sizeof buf) out.push_back(buf);
+  DWORD t = GetTempPathA(sizeof buf, buf);
+  if (t > 0 && t < sizeof buf) out.push_back(buf);
+  const char* const shell = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    AddStringValues(root, std::string(shell) + "Shell Folders", out);
+    AddStringValues(root, std::string(shell) + "User Shell Folders", out);
+  }
+  TRegistry reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (reg.OpenKeyReadOnly("\\Software\\Microsoft\\Windows\\CurrentVersion")) {
+    for (const char* name : {"ProgramFilesDir", "CommonFilesDir", "ProgramFilesDir (x86)",
+                             "CommonFilesDir (x86)"}) {
+      try {
+        std::string v = reg.ReadString(name);
+        if (!v.empty()) out.push_back(v);
+      } catch (const Exception&) {
+      }
+    }
+  }
+  for (const char* env : {"USERPROFILE", "ALLUSERSPROFILE", "PUBLIC", "SystemDrive"}) {
+    DWORD e = GetEnvironmentVariableA(env, buf, sizeof buf);
+    if (e > 0 && e < sizeof buf) out.push_back(buf);
+  }
+  return out;
+}
+
+bool IsProtectedFolder(const TRemovalContext& ctx, const std::string& folder) {
+  if (IsDriveRoot(folder)) return true;
+  const std::string f = Normalised(folder);
+  for (const std::string& p : ctx.ProtectedFolders)
+    if (AnsiSameText(Normalised(p), f)) return true;
+  return false;
+}
+
+bool DeleteRecordedFile(const std::string& path) {
+  if (!IsFullPath(path)) return false;
+  return DeleteFileA(path.c_str()) != 0;
+}
+
+bool RemoveFolderIfEmpty(const TRemovalContext& ctx, const std::string& folder) {
+  if (!IsFullPath(folder) || IsProtectedFolder(ctx, folder)) return false;
+  return RemoveDirectoryA(folder.c_str()) != 0;
+}
+
+void DeleteFiles(TRemovalContext& ctx) {
+  const int n = ReadCount(ctx.Record, "Files", "FileCount");
+  ctx.Progress.SetStepLine("Dateien werden gelöscht...");
+  for (int i = 1; i <= n; ++i) {
+    const std::string path = ctx.Record.ReadString("Files", "File" + IntToStr(i), "0");
+    DeleteRecordedFile(path);
+    ShowItem(ctx, i, n, "Datei " + ExtractFileName(path) + "wird gelöscht...");
+  }
+}
+
+void DeleteExtraFiles(TRemovalContext& ctx) {
+  const int n = ReadCount(ctx.Record, "ExtraFiles", "ExtraCount");
+  ctx.Progress.SetStepLine("Extra-Dateien werden gelöscht...");
+  for (int i = 1; i <= n; ++i) {
+    const std::string path = ctx.Record.ReadString("ExtraFiles", "ExFile" + IntToStr(i), "0");
+    DeleteRecordedFile(path);
+    if (IsFullPath(path)) {
+      const std::string folder = ExtractFilePath(path);
+      if (ctx.Folders.IndexOf(folder) < 0) ctx.Folders.Add(folder);
+    }
+    ShowItem(ctx, i, n, "Datei " + ExtractFileName(path) + "wird gelöscht...");
+  }
+}
+
+void DeleteShortcuts(TRemovalContext& ctx) {
+  const int n = ReadCount(ctx.Record, "Links", "LinkCount");
+  ctx.Progress.SetStepLine("Verknüpfungen werden gelöscht...");
+  for (int i = 1; i <= n; ++i) {
+    const std::string path = ctx.Record.ReadString("Link" + IntToStr(i), "Path", "0");
+    DeleteRecordedFile(path);
+    ShowItem(ctx, i, n, "Verknüpfung " + ExtractFileName(path) + "wird gelöscht...");
+  }
+}
+
+void RemoveWebUpdateRegistration(TRemovalContext& ctx) {
+  if (!ctx.Record.ReadBool("Settings", "Refluma", false)) return;
+  // Without ProgramID the installation never completed a registration.
+  if (!ctx.Record.ValueExists("Refluma", "ProgramID")) return;
+  const std::string programId = ctx.Record.ReadString("Refluma", "ProgramID", "");
+  TRegistry& reg = ctx.Reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  const std::string base = ctx.WebUpdate;
+  if (!reg.OpenKey(base, false) || !reg.ValueExists("SetupCount")) return;
+  const int n = StrToInt(reg.ReadString("SetupCount"));
+  for (int i = 1; i <= n; ++i) {
+    const std::string key = base + "\\Program" + IntToStr(i);
+    if (!reg.OpenKey(key, false)) continue;
+    if (reg.ReadString("UpdateID") != programId) continue;
+    reg.CloseKey();
+    reg.DeleteKey(key);
+    reg.OpenKey(base, false);
+    const int m = StrToInt(reg.ReadString("SetupCount"));
+    for (int j = i + 1; j <= m; ++j)
+      reg.MoveKey(base + "\\Program" + IntToStr(j), base + "\\Program" + IntToStr(j - 1), true);
+    reg.WriteString("SetupCount", IntToStr(m - 1));
+    break;
+  }
+}
+
+void RemoveRecordedValues(TRemovalContext& ctx) {
+  TRegistry& reg = ctx.Reg;
+  struct CloseOnExit {
+    TRegistry& r;
+    ~CloseOnExit() { r.CloseKey(); }
+  } close{reg};
+  const int n = ReadCount(ctx.Record, "Registry", "RegCount");
+  for (int i = 1; i <= n; ++i) {
+    const std::string section = "Reg" + IntToStr(i);
+    // Each key is taken from its hive's root, never below the key of the entry before.
+    reg.SetRootKey(RootFromName(ctx.Record.ReadString(section, "Root", "HKLM")));
+    if (!ctx.Record.ValueExists(section, "Key") || !ctx.Record.ValueExists(section, "Title"))
+      continue;
+    const std::string key = ctx.Record.ReadString(section, "Key", "");
+    const std::string title = ctx.Record.ReadString(section, "Title", "");
+    if (!reg.OpenKey("\\" + key, true)) continue;
+    reg.DeleteValue(title);
+  }
+}
+
+void RemoveApplicationKey(TRemovalContext& ctx) {
+  TRegistry& reg = ctx.Reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  struct CloseOnExit {
+    TRegistry& r;
+    ~CloseOnExit() { r.CloseKey(); }
+  } close{reg};
+  const std::string company = ctx.Record.ReadString("Settings", "Company", "1");
+  const std::string app = ctx.Record.ReadString("Settings", "AppName", "1");
+  const std::string version = ctx.Record.ReadString("Settings", "Version", "1");
+  if (company.empty() || app.empty()) return;
+  if (!IsSingleKeyName(company) || !IsSingleKeyName(app)) return;
+  const std::string appKey = "\\Software\\" + company + "\\" + app;
+  const std::string versionKey = appKey + "\\" + version;
+  if (reg.OpenKey(versionKey, true)) {
+    reg.DeleteValue("Company");
+    reg.DeleteValue("Name");
+  }
+  reg.CloseKey();
+  reg.DeleteKey(versionKey);
+  // Keys of other versions and anything else kept for the application go with it.
+  reg.DeleteKey(appKey);
+}
+
+void RemoveUninstallEntry(TRemovalContext& ctx) {
+  TRegistry& reg = ctx.Reg;
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  struct CloseOnExit {
+    TRegistry& r;
+    ~CloseOnExit() { r.CloseKey(); }
+  } close{reg};
+  const std::string app = ctx.Record.ReadString("Settings", "AppName", "1");
+  if (app.empty() || !IsSingleKeyName(app)) return;
+  const std::string key = std::string(UninstallEntriesKey) + "\\" + app;
+  if (reg.OpenKey(key, true)) {
+    reg.DeleteValue("DisplayName");
+    reg.DeleteValue("UninstallString");
+  }
+  reg.CloseKey();
+  reg.DeleteKey(key);
+}
+
+void RemoveRegistryEntries(TRemovalContext& ctx) {
+  if (!ctx.Record.ReadBool("Settings", "StandardReg", false)) return;
+  ctx.Progress.SetStepLine("Registry-Werte werden gelöscht...");
+  ctx.Progress.SetItemLine("");
+  RemoveRecordedValues(ctx);
+  RemoveApplicationKey(ctx);
+  RemoveUninstallEntry(ctx);
+}
+
+void RemoveCollectedFolders(TRemovalContext& ctx) {
+  for (int i = 0; i < ctx.Folders.Count(); ++i) RemoveFolderIfEmpty(ctx, ctx.Folders[i]);
+}
+
+void RemoveExtraFolders(TRemovalContext& ctx) {
+  const int n = ReadCount(ctx.Record, "ExtraDir", "DirCount");
+  for (int i = 1; i <= n; ++i)
+    RemoveFolderIfEmpty(ctx, ctx.Record.ReadString("ExtraDir", "Dir" + IntToStr(i), ""));
+}
+
+void RemoveMainFoldersAndRecord(TRemovalContext& ctx) {
+  RemoveFolderIfEmpty(ctx, ctx.Record.ReadString("Directories", "MainDir", ""));
+  RemoveFolderIfEmpty(ctx, ctx.Record.ReadString("ProgramPath", "Path", ""));
+  DeleteFileA(ctx.RecordPath.c_str());
+}
+
+void RunRemoval(TRemovalContext& ctx, const std::function<void()>& atEnd) {
+  DeleteFiles(ctx);
+  DeleteExtraFiles(ctx);
+  DeleteShortcuts(ctx);
+  RemoveWebUpdateRegistration(ctx);
+  RemoveRegistryEntries(ctx);
+  RemoveCollectedFolders(ctx);
+  try {
+    RemoveExtraFolders(ctx);
+  } catch (...) {
+    RemoveMainFoldersAndRecord(ctx);
+    if (atEnd) atEnd();
+    throw;
+  }
+  RemoveMainFoldersAndRecord(ctx);
+  if (atEnd) atEnd();
+}
+
+}  // namespace uninst
