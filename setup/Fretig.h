@@ -24,11 +24,11 @@ class TReady : public TForm {
                 true};
 
   // Maker block: logo, the three links to its right, the company line under the logo.
-  TImage Image2{this, "Image2", 176, 206, 128, 65};
-  TLabel Label3{this, "Label3", 310, 212, 178, 14, "www.velkin.example.com"};
-  TLabel Label8{this, "Label8", 310, 230, 178, 14, "www.morvane.example.org"};
-  TLabel Label9{this, "Label9", 310, 248, 178, 14, "support@morvane.example.org"};
-  TLabel Label4{this, "Label4", 176, 276, 200, 14, "Morvane Software GmbH"};
+  TImage Image2{this, "Image2", 172, 206, 128, 65};
+  TLabel Label3{this, "Label3", 306, 212, 184, 14, "www.velkin.example.com"};
+  TLabel Label8{this, "Label8", 306, 230, 184, 14, "www.morvane.example.org"};
+  TLabel Label9{this, "Label9", 306, 248, 184, 14, "hilfe@morvane.example.org"};
+  TLabel Label4{this, "Label4", 172, 276, 200, 14, "Morvane Software GmbH"};
   TBevel Bevel1{this, "Bevel1", 172, 304, 312, 2, bsTopLine};
 
   TPanel Panel1{this, "Panel1"};

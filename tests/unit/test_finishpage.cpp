@@ -40,7 +40,7 @@ class FinishPageTest : public ::testing::Test {
 TEST_F(FinishPageTest, LinksOpenTheirCaptionWithTheScheme) {
   EXPECT_EQ(WebLinkAddress(Ready->Label3.Caption()), "http://www.velkin.example.com");
   EXPECT_EQ(WebLinkAddress(Ready->Label8.Caption()), "http://www.morvane.example.org");
-  EXPECT_EQ(MailLinkAddress(Ready->Label9.Caption()), "mailto:support@morvane.example.org");
+  EXPECT_EQ(MailLinkAddress(Ready->Label9.Caption()), "mailto:hilfe@morvane.example.org");
   EXPECT_EQ(WebLinkAddress("example.com/a b?x=1&y"), "http://example.com/a b?x=1&y");
   EXPECT_EQ(MailLinkAddress(""), "mailto:");
 }
