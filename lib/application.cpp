@@ -100,10 +100,16 @@ void TApplication::ProcessMessages() {
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
   if (OnMessageBox) return OnMessageBox(text, caption, flags);
   HWND active = GetActiveWindow();
+  // A quit request made while a long handler still runs (the program is told to end once that
+  // handler has returned) must not close this box at once: a box's modal loop ends as soon as it
+  // meets the quit message. Hold the request back while the box is open, then post it again.
+  MSG quit;
+  const bool quitHeld = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
   // Task-modal with no owner: the system disables every window of this thread while the box is
   // open, so no other window of the program can be used.
   int r = ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), flags | MB_TASKMODAL);
   if (active && IsWindow(active) && IsWindowVisible(active)) SetActiveWindow(active);
+  if (quitHeld) PostQuitMessage(static_cast<int>(quit.wParam));
   return r;
 }
 

@@ -141,7 +141,12 @@ void TZipMaster::ReportError(int code, const std::string& text) {
   ++errorCount_;
   if (Unattended) return;
   HWND owner = GetActiveWindow();
+  // A quit request that waits for the program's main loop would close the box at once, before
+  // anyone could read it: hold it back while the box is open.
+  MSG quit;
+  const bool quitHeld = PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
   MessageBoxA(owner, lastErrorText_.c_str(), kCaption, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  if (quitHeld) PostQuitMessage(int(quit.wParam));
 }
 
 void TZipMaster::Progress() {

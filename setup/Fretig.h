@@ -2,6 +2,8 @@
 // restart ("/ready").
 #pragma once
 
+#include <string>
+
 #include "controls.h"
 #include "forms.h"
 
@@ -34,6 +36,18 @@ class TReady : public TForm {
 
   void Button1Click();
   void FormClose(TCloseAction& action);
+  void Label3Click();
+  void Label8Click();
+  void Label9Click();
 };
+
+// The address a link label opens. Its caption is the address without the scheme: a web site
+// opens with "http://" in front, the support address with "mailto:".
+std::string WebLinkAddress(const std::string& caption);
+std::string MailLinkAddress(const std::string& caption);
+
+// Hands the address to the shell's default action for its scheme. A link that cannot be opened
+// (no browser or mail program) fails silently; the page stays as it is.
+void OpenLink(const std::string& address);
 
 extern TReady* Ready;

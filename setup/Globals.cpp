@@ -27,7 +27,18 @@ void EndProgram() {
   if (Hauptprogramm) Hauptprogramm->Close();
 }
 
+namespace {
+bool quitPromptOpen = false;
+}
+
+bool QuitPromptOpen() { return quitPromptOpen; }
+
 void QuitPrompt() {
+  struct OpenFlag {
+    bool before = quitPromptOpen;
+    OpenFlag() { quitPromptOpen = true; }
+    ~OpenFlag() { quitPromptOpen = before; }
+  } open;
   int answer = Application->MessageBox(
       "Das Setup ist noch nicht vollständig.\rWenn Sie jetzt beenden, wird das Programm nicht auf "
       "Ihrem Computer installiert.\r\rSie können Setup zu einem späteren Zeitpunkt neu starten, um "

@@ -31,6 +31,8 @@ std::string SetupFolder();
 
 // The one question every page asks before the program ends early. Yes ends the program.
 void QuitPrompt();
+// True while the quit prompt is open (timers still tick inside it).
+bool QuitPromptOpen();
 
 // Ends the program the regular way: grants the close and closes the preparation window.
 void EndProgram();

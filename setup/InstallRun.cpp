@@ -127,6 +127,10 @@ void TInstall::FormShow() { Timer1.SetEnabled(true); }
 // stays as it is, and its timer stays off, so the run never starts again.
 void TInstall::Timer1Timer() {
   TInstallContext& ctx = Context;
+  // The timer ticks inside the quit prompt's box too. The installation must not start behind an
+  // open question whether to quit: the timer stays on and the run starts once No has been
+  // answered; after Yes the program is ending and nothing starts.
+  if (QuitPromptOpen() || Application->Terminated()) return;
 
   // 0: set-up, once.
   Timer1.SetEnabled(false);
@@ -170,6 +174,9 @@ void TInstall::Timer1Timer() {
   SaveRecordIfWanted(ctx);
   Display.SetStepLine("Fertig.");
   Hide();
+  // Quit was chosen while the run was busy: the program ends now, and the last page would only
+  // flash up and vanish.
+  if (Application->Terminated()) return;
   if (Settings.Reboot) {
     RebootForm->Show();
   } else {

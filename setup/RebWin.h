@@ -2,6 +2,8 @@
 // of Windows.
 #pragma once
 
+#include <string>
+
 #include "controls.h"
 #include "forms.h"
 
@@ -41,7 +43,17 @@ class TRebootForm : public TForm {
   TLabel Label11{&Panel2, "Label11", 46, 0, 30, 13, "1.2"};
 
   void Button1Click();
+  void Button2Click();
   void FormClose(TCloseAction& action);
+  // Enables the shutdown privilege, asks Windows to restart and keeps the program's windows
+  // working until the quit message arrives; then asks the application to end.
+  void RebootNow();
 };
+
+// Where the now path leaves the command that starts the setup program again after the restart.
+extern const char* const kRunServicesOnceKey;  // below HKEY_LOCAL_MACHINE
+extern const char* const kInstReadyValue;
+// The command stored there: the program's own file in double quotes, then " /ready".
+std::string ReadyCommand(const std::string& programPath);
 
 extern TRebootForm* RebootForm;

@@ -568,6 +568,30 @@ Window Window::FindChildById(int id) const {
   return Window();
 }
 
+Window Window::FindNamed(const std::string& design_name) const {
+  ATOM atom = GlobalFindAtomA(design_name.c_str());
+  if (!atom || !hwnd_) return Window();
+  for (const Window& c : Children())
+    if (reinterpret_cast<UINT_PTR>(GetPropA(c.Handle(), "VelkinName")) == atom) return c;
+  return Window();
+}
+
+Window Window::Named(const std::string& design_name) const {
+  Window w = FindNamed(design_name);
+  if (!w)
+    Fail("Im Fenster " + Describe() + " fehlt das Element " + design_name + ". Vorhanden:\n" +
+         ListChildren(*this));
+  return w;
+}
+
+std::string Window::DesignName() const {
+  auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd_, "VelkinName")));
+  if (!atom) return "";
+  char buf[256] = {};
+  UINT n = GlobalGetAtomNameA(atom, buf, sizeof buf);
+  return std::string(buf, n);
+}
+
 Window Window::Child(const std::string& cls, const std::string& text) const {
   Window w = FindChild(cls, text);
   if (!w)

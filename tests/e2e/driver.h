@@ -139,11 +139,17 @@ class Window {
   // First child with this class (empty: any) and exact text. Fails when missing.
   Window Child(const std::string& cls, const std::string& text) const;
   Window ChildById(int id) const;
+  // The child control that carries this design name (window property "VelkinName", a global
+  // atom, as the programs give every window and control). Fails when missing.
+  Window Named(const std::string& design_name) const;
+  // The window's own design name; empty when it has none.
+  std::string DesignName() const;
   // index-th child (0-based) of this class, in EnumChildWindows order.
   Window ChildAt(const std::string& cls, size_t index) const;
   // Like the above without failing: an empty Window when missing.
   Window FindChild(const std::string& cls, const std::string& text) const;
   Window FindChildById(int id) const;
+  Window FindNamed(const std::string& design_name) const;
   // Waits until a child of this class and text exists and is visible.
   Window WaitChild(const std::string& cls, const std::string& text,
                    DWORD timeout_ms = kDefaultTimeoutMs) const;

@@ -37,7 +37,10 @@ HWND Make(const char* cls, const char* text, DWORD style, int x, int y, int w, i
 }
 
 void CreateControls() {
-  Make("Button", "&Weiter", BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 90, 25, kWeiter);
+  HWND weiter = Make("Button", "&Weiter", BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 90, 25, kWeiter);
+  // Design names as the programs under test give them (a global atom in a window property).
+  SetPropA(weiter, "VelkinName",
+           reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA("Button2"))));
   g_edit = Make("Edit", "", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 110, 10, 200, 22, kEdit);
   g_edit_proc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(g_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));

@@ -63,6 +63,17 @@ TEST(Driver, ButtonsEditsAndLabels) {
   ExpectText(status, "Weiter gedrückt");
 }
 
+TEST(Driver, ControlsByDesignName) {
+  Program p = StartFixture();
+  Window w = MainWindow(p);
+  Window weiter = w.Named("Button2");
+  EXPECT_EQ(weiter.Text(), "&Weiter");
+  EXPECT_EQ(weiter.DesignName(), "Button2");
+  EXPECT_EQ(w.DesignName(), "");
+  EXPECT_FALSE(w.FindNamed("Button7"));
+  EXPECT_NE(FailureOf([&] { w.Named("Button7"); }).find("Button7"), std::string::npos);
+}
+
 TEST(Driver, CheckBoxListBoxAndProgressBar) {
   Program p = StartFixture();
   Window w = MainWindow(p);

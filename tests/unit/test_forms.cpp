@@ -1,7 +1,9 @@
 // The window layer on real windows: events, close actions, the standard error box.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "application.h"
 #include "controls.h"
@@ -131,6 +133,39 @@ TEST_F(FormsTest, TimerFiresFromTheMessageLoop) {
     Sleep(1);
   }
   EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The program is told to end while a long handler still runs; a box that the handler shows
+// afterwards waits for its answer, and the quit request stays for the main loop.
+TEST(ApplicationBoxes, ABoxWaitsForItsAnswerWhileAQuitRequestIsPending) {
+  TApplication app;
+  app.Initialize();
+  app.SetTitle("Velkin");
+  std::atomic<bool> sawBoxOpen{false};
+  std::thread answer([&] {
+    for (int i = 0; i < 300; ++i) {
+      HWND box = FindWindowA("#32770", "Registry-Fehler");
+      if (box) {
+        Sleep(300);  // a box closed by the quit request would be gone by now
+        sawBoxOpen = IsWindow(box) && IsWindowVisible(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  app.Terminate();
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_EQ(app.MessageBox("Beim Zugriff trat ein Fehler auf!", "Registry-Fehler", MB_OK | MB_ICONERROR),
+            IDOK);
+  answer.join();
+  EXPECT_TRUE(sawBoxOpen);
+  MSG m;
+  EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 }  // namespace

@@ -379,35 +379,47 @@ TEST_F(ZipMasterTest, ReportsProgressAndProcessesWindowMessagesDuringExtraction)
   DestroyWindow(w);
 }
 
+// The box waits for its answer also while a quit request waits for the program's main loop
+// (it would otherwise close at once, unread), and the quit request is kept for that loop.
 TEST_F(ZipMasterTest, ShowsItsOwnMessageBoxWhenAttended) {
-  std::atomic<bool> stop{false};
-  std::string seenText;
-  std::thread answer([&] {
-    for (int i = 0; i < 600 && !stop; ++i) {
-      HWND box = FindWindowA("#32770", "ZipMaster");
-      if (box) {
-        EnumChildWindows(
-            box,
-            [](HWND c, LPARAM p) -> BOOL {
-              char buf[512];
-              GetWindowTextA(c, buf, sizeof buf);
-              *reinterpret_cast<std::string*>(p) += std::string(buf) + "|";
-              return TRUE;
-            },
-            LPARAM(&seenText));
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        return;
+  for (bool quitPending : {false, true}) {
+    SCOPED_TRACE(quitPending ? "quit pending" : "no quit pending");
+    std::atomic<bool> stop{false};
+    std::string seenText;
+    std::thread answer([&] {
+      for (int i = 0; i < 600 && !stop; ++i) {
+        HWND box = FindWindowA("#32770", "ZipMaster");
+        if (box) {
+          Sleep(300);  // a box closed by the quit request would be gone by now
+          if (!IsWindow(box)) return;
+          EnumChildWindows(
+              box,
+              [](HWND c, LPARAM p) -> BOOL {
+                char buf[512];
+                GetWindowTextA(c, buf, sizeof buf);
+                *reinterpret_cast<std::string*>(p) += std::string(buf) + "|";
+                return TRUE;
+              },
+              LPARAM(&seenText));
+          PostMessageA(box, WM_COMMAND, IDOK, 0);
+          return;
+        }
+        Sleep(50);
       }
-      Sleep(50);
-    }
-  });
-  zm.Unattended = false;
-  const std::string missing = DataPath("missing.zip");
-  zm.SetZipFileName(missing);  // returns normally once the box is answered
-  stop = true;
-  answer.join();
-  EXPECT_EQ(zm.LastErrorCode(), ZE_ARCHIVE_NOT_FOUND);
-  EXPECT_NE(seenText.find("Error 10002: Archive not found: " + missing), std::string::npos) << seenText;
+    });
+    zm.Unattended = false;
+    if (quitPending) PostQuitMessage(5);
+    const std::string missing = DataPath("missing.zip");
+    zm.SetZipFileName(missing);  // returns normally once the box is answered
+    stop = true;
+    answer.join();
+    EXPECT_EQ(zm.LastErrorCode(), ZE_ARCHIVE_NOT_FOUND);
+    EXPECT_NE(seenText.find("Error 10002: Archive not found: " + missing), std::string::npos)
+        << seenText;
+    MSG m;
+    EXPECT_EQ(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0, quitPending);
+    if (quitPending) EXPECT_EQ(m.wParam, 5u);
+  }
 }
 
 TEST_F(ZipMasterTest, KeepsDllDirectoryAndReportsItsVersion) {

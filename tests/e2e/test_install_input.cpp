@@ -1,0 +1,335 @@
+// Input to the installation window while the run of the real Setup.exe is busy: the Cancel
+// button and the close box. The run holds the program's thread and handles messages only while
+// an archive entry is being extracted, so a click or close posted to the window waits for the
+// next extraction. The media here carry enough large payload files that many extractions are
+// still to come when the input is posted, and each test posts only once the step line shows
+// that payload files are being extracted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+const DWORD kRunTimeoutMs = 90000;
+const int kFileCount = 10;
+const size_t kFileSize = 1 << 20;  // 16 progress reports of the extraction per file
+
+const char* const kExtracting = "Setup extrahiert Dateien...";
+
+std::string Json(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x80) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string UniqueAppName(const std::string& tag) {
+  return "VelkinE2E input " + tag + " " + std::to_string(GetCurrentProcessId());
+}
+
+std::string Content(int n) { return std::string(kFileSize, static_cast<char>('a' + n)); }
+std::string Target(int n) { return "%selected%\\daten\\teil" + std::to_string(n) + ".bin"; }
+
+// A medium with kFileCount payload files of kFileSize bytes each.
+void BuildMedium(const Medium& m, const std::string& app, const std::string& directories) {
+  std::string inf = "[Settings]\r\nAppName=" + app +
+                    "\r\nVersion=1.0\r\nCompany=Firma\r\nStandardReg=1\r\n"
+                    "CreateUninstallShortcut=0\r\n" +
+                    directories + "[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
+  std::string j = "{\"setup_inf\": " + Json(inf) + ", \"files\": [";
+  for (int n = 1; n <= kFileCount; ++n) {
+    if (n > 1) j += ", ";
+    j += "{\"target\": " + Json(Target(n)) + ", \"content\": " + Json(Content(n)) + "}";
+  }
+  j += "], \"extra_entries\": [{\"name\": \"vq32u$$.ex_\", \"content\": \"MZ Deinstallation\"}]}";
+  m.Build(j);
+}
+
+std::string DesignName(HWND h) {
+  HANDLE atom = GetPropA(h, "VelkinName");
+  if (!atom) return "";
+  char buf[256];
+  UINT n = GlobalGetAtomNameA(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(atom)), buf, sizeof buf);
+  return std::string(buf, n);
+}
+
+Window Named(const Window& form, const std::string& name) {
+  for (const Window& c : form.Children())
+    if (DesignName(c.Handle()) == name) return c;
+  Fail("no control " + name + " in " + form.Describe());
+}
+
+// The text as the window holds it, read without a message to the busy program.
+std::string HeldText(const Window& w) {
+  char buf[1024] = {0};
+  GetWindowTextA(w.Handle(), buf, sizeof buf);
+  return buf;
+}
+
+// From the welcome page to the summary page's Install; returns the installation window.
+Window WalkToInstall(const Program& p, const std::string& destination) {
+  WaitWindow(p, "TSchritt1").Child("Button", "&Weiter").Click();
+  Window ziel = WaitWindow(p, "TSchritt4");
+  ziel.ChildAt("Edit", 0).SetText(destination);
+  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == destination; }, 5000);
+  ziel.Child("Button", "&Weiter").Click();
+  Window menu = WaitWindow(p, "TSchritt6");
+  menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
+  menu.Child("Button", "&Weiter").Click();
+  WaitWindow(p, "TSchritt5").Child("Button", "&Weiter").Click();
+  WaitWindow(p, "TSchritt7").Child("Button", "&Installieren").Click();
+  return WaitWindow(p, "TInstall", "Setup.");
+}
+
+int FileNumberIn(const std::string& itemLine) {
+  const std::string mark = "\\daten\\teil";
+  size_t at = itemLine.find(mark);
+  if (at == std::string::npos) return 0;
+  return atoi(itemLine.c_str() + at + mark.size());
+}
+
+// Waits until payload file 3 or later is being extracted (watched closely, since each phase of
+// a file is short) and returns the item line seen then. The lines held before are collected.
+std::string WaitForPayloadExtraction(const Program& p, const Window& install,
+                                     std::vector<std::string>* seenItems = nullptr) {
+  Window step = Named(install, "Label2"), item = Named(install, "Label5");
+  const DWORD start = GetTickCount();
+  std::string lastItem;
+  while (GetTickCount() - start < kRunTimeoutMs && p.Running()) {
+    const std::string s = HeldText(step), i = HeldText(item);
+    if (seenItems && i != lastItem) seenItems->push_back(i);
+    lastItem = i;
+    if (s == kExtracting && FileNumberIn(i) >= 3 && FileNumberIn(i) <= kFileCount - 3) return i;
+    Sleep(1);
+  }
+  Fail("the payload files were never seen being extracted; last item line: " + lastItem);
+}
+
+void ExpectAllFilesPlaced(const std::string& dest) {
+  for (int n = 1; n <= kFileCount; ++n) {
+    const std::string path = dest + "\\daten\\teil" + std::to_string(n) + ".bin";
+    std::optional<std::string> got = ReadFileBytes(path);
+    EXPECT_TRUE(got && *got == Content(n)) << path;
+    EXPECT_FALSE(FileExists(dest + "\\" + std::to_string(n)));
+  }
+}
+
+// The run made everything: files, the installed uninstaller and the record.
+void ExpectCompleteInstallation(const std::string& app, const std::string& dest) {
+  ExpectAllFilesPlaced(dest);
+  const std::string record = ReadFileBytes(dest + "\\Uninstall.inf").value_or("");
+  EXPECT_NE(record.find("FileCount=" + std::to_string(kFileCount) + "\r\n"), std::string::npos);
+  EXPECT_NE(record.find("File10=" + dest + "\\daten\\teil10.bin\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(WindowsDir() + "\\Inst_" + app + "_remove.exe").value_or("<fehlt>"),
+            "MZ Deinstallation");
+  EXPECT_FALSE(FileExists(dest + "\\vq32u$$.ex_"));
+}
+
+void RemoveInstalledUninstaller(const std::string& app) {
+  DeleteTree(WindowsDir() + "\\Inst_" + app + "_remove.exe");
+}
+
+// Waits for the end of the program; fails when the finish page shows up meanwhile.
+void ExpectEndWithoutFinishPage(Program& p) {
+  const DWORD start = GetTickCount();
+  while (p.Running() && GetTickCount() - start < kRunTimeoutMs) {
+    EXPECT_FALSE(FindTopLevel({"TReady", "", p.Pid()})) << "the finish page was shown";
+    if (FindTopLevel({"TReady", "", p.Pid()})) break;
+    Sleep(5);
+  }
+  p.WaitExit();
+}
+
+MsgBox WaitQuitPrompt(const Program& p) {
+  MsgBox prompt = WaitMessageBox(p, kRunTimeoutMs);
+  EXPECT_EQ(prompt.Caption(), "Setup beenden");
+  EXPECT_EQ(prompt.ButtonIds(), (std::vector<int>{IDYES, IDNO}));
+  return prompt;
+}
+
+}  // namespace
+
+// Cancel during an extraction: the click is handled and changes nothing; the run goes on to the
+// finish page with every file. The item line named one file after the other on the way.
+TEST(InstallInput, CancelDuringAnExtractionChangesNothing) {
+  const std::string app = UniqueAppName("cancel");
+  Medium m("input-cancel");
+  TempFolder t("input-cancel-target");
+  const std::string dest = t.Path("App");
+  BuildMedium(m, app, "[Directories]\r\nFolderCount=0\r\n");
+
+  Program p = m.StartSetup();
+  Window install = WalkToInstall(p, dest);
+  Window cancel = install.Child("Button", "&Abbrechen");
+  std::vector<std::string> items;
+  WaitForPayloadExtraction(p, install, &items);
+  cancel.Click();
+  cancel.ClickMouse();
+
+  Window ready = WaitWindow(p, "TReady", "", kRunTimeoutMs);
+  EXPECT_FALSE(FindTopLevel({"TInstall", "", p.Pid()}));
+  EXPECT_FALSE(FindTopLevel({"#32770", "", p.Pid()}));
+  ready.Child("Button", "&Beenden").Click();
+  p.WaitExit();
+
+  // The item line moved from file to file.
+  EXPECT_EQ(items.front(), "Initialisierung...");
+  EXPECT_NE(std::find(items.begin(), items.end(),
+                      "Datei \"" + dest + "\\daten\\teil2.bin\" wird kopiert..."),
+            items.end());
+  ExpectCompleteInstallation(app, dest);
+  RemoveInstalledUninstaller(app);
+}
+
+// The close box during an extraction asks the quit prompt while the run waits at that point.
+// No: the run goes on unchanged to the finish page. Yes: the run still goes on to its end and
+// makes everything, then the program ends without showing the finish page.
+TEST(InstallInput, CloseBoxDuringAnExtraction) {
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    const std::string app = UniqueAppName(yes ? "closeyes" : "closeno");
+    Medium m("input-close");
+    TempFolder t("input-close-target");
+    const std::string dest = t.Path("App");
+    BuildMedium(m, app, "[Directories]\r\nFolderCount=1\r\nFolder1=\\Vorlagen\r\n");
+
+    Program p = m.StartSetup();
+    Window install = WalkToInstall(p, dest);
+    WaitForPayloadExtraction(p, install);
+    install.CloseBox();
+
+    MsgBox prompt = WaitQuitPrompt(p);
+    // The run waits inside the extraction of a payload file while the prompt is open.
+    const std::string item = HeldText(Named(install, "Label5"));
+    EXPECT_EQ(HeldText(Named(install, "Label2")), kExtracting);
+    EXPECT_GE(FileNumberIn(item), 3) << item;
+    EXPECT_TRUE(install.Visible());
+    EXPECT_FALSE(FileExists(dest + "\\Uninstall.inf"));
+    prompt.Press(yes ? IDYES : IDNO);
+
+    if (yes) {
+      ExpectEndWithoutFinishPage(p);
+    } else {
+      Window ready = WaitWindow(p, "TReady", "", kRunTimeoutMs);
+      ready.Child("Button", "&Beenden").Click();
+      p.WaitExit();
+    }
+    ExpectCompleteInstallation(app, dest);
+    EXPECT_TRUE(FolderExists(dest + "\\Vorlagen"));
+    EXPECT_FALSE(FolderExists(WindowsDir() + "\\Temp\\velq_inst"));
+    RemoveInstalledUninstaller(app);
+  }
+}
+
+// After Yes during the run, the boxes that the rest of the run shows stay until they are
+// answered: here the extraction component's own box (the uninstaller's entry cannot be written,
+// a folder of its name is in the way) and the standard error box of a folder count that is no
+// number. The program ends after the stopped run, without a further question.
+TEST(InstallInput, BoxesAfterYesStayUntilAnswered) {
+  const std::string app = UniqueAppName("boxes");
+  Medium m("input-boxes");
+  TempFolder t("input-boxes-target");
+  const std::string dest = t.Path("App");
+  BuildMedium(m, app, "[Directories]\r\nFolderCount=zwei\r\n");
+  CreateFolders(dest + "\\vq32u$$.ex_");
+
+  Program p = m.StartSetup();
+  Window install = WalkToInstall(p, dest);
+  WaitForPayloadExtraction(p, install);
+  install.CloseBox();
+  WaitQuitPrompt(p).Press(IDYES);
+
+  MsgBox component = WaitMessageBox(p, kRunTimeoutMs);
+  EXPECT_EQ(component.Caption(), "ZipMaster");
+  EXPECT_NE(component.Text().find("vq32u$$.ex_"), std::string::npos) << component.Text();
+  Sleep(300);  // a box closed by the pending quit would be gone by now
+  EXPECT_TRUE(component.window().Visible());
+  component.Press(IDOK);
+
+  MsgBox error = WaitMessageBox(p, kRunTimeoutMs);
+  error.Expect("Velkin", "'zwei' ist kein gültiger Integerwert.");
+  Sleep(300);
+  EXPECT_TRUE(error.window().Visible());
+  error.Press(IDOK);
+  p.WaitExit();
+
+  ExpectAllFilesPlaced(dest);
+  EXPECT_FALSE(FileExists(dest + "\\Uninstall.inf"));
+  RemoveInstalledUninstaller(app);
+}
+
+// A run that has stopped with an error (an empty destination): the window stays with the lines
+// of the moment, Cancel does nothing, the close box asks the quit prompt; No keeps the window,
+// Yes ends the program.
+TEST(InstallInput, CloseBoxAfterTheRunHasStopped) {
+  const std::string app = UniqueAppName("stopped");
+  Medium m("input-stopped");
+  BuildMedium(m, app, "[Directories]\r\nFolderCount=0\r\n");
+
+  Program p = m.StartSetup();
+  Window install = WalkToInstall(p, "");
+  MsgBox error = WaitMessageBox(p, kRunTimeoutMs);
+  error.Expect("Velkin", "Das Verzeichnis kann nicht erstellt werden.");
+  error.Press(IDOK);
+
+  EXPECT_TRUE(install.Visible());
+  EXPECT_EQ(Named(install, "Label2").Text(), "Setup bereitet die Installation vor...");
+  EXPECT_EQ(Named(install, "Label5").Text(), "Initialisierung...");
+  install.Child("Button", "&Abbrechen").Click();
+  Sleep(300);
+  EXPECT_TRUE(install.Visible());
+  EXPECT_FALSE(FindTopLevel({"#32770", "", p.Pid()}));
+
+  install.CloseBox();
+  WaitQuitPrompt(p).Press(IDNO);
+  Sleep(300);
+  EXPECT_TRUE(p.Running());
+  EXPECT_TRUE(install.Visible());
+
+  install.CloseBox();
+  WaitQuitPrompt(p).Press(IDYES);
+  p.WaitExit();
+  EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+}
+
+// The close box while the window waits for the run to start: the run does not start behind the
+// open prompt; after No it starts and completes.
+TEST(InstallInput, CloseBoxBeforeTheRunStarts) {
+  const std::string app = UniqueAppName("waiting");
+  Medium m("input-waiting");
+  TempFolder t("input-waiting-target");
+  const std::string dest = t.Path("App");
+  BuildMedium(m, app, "[Directories]\r\nFolderCount=0\r\n");
+
+  Program p = m.StartSetup();
+  Window install = WalkToInstall(p, dest);
+  install.CloseBox();
+  MsgBox prompt = WaitQuitPrompt(p);
+  Sleep(2000);  // the run would have started a second after the window appeared
+  EXPECT_EQ(Named(install, "Label2").Text(), "Setup bereitet die Installation vor...");
+  EXPECT_FALSE(FolderExists(dest));
+  prompt.Press(IDNO);
+
+  Window ready = WaitWindow(p, "TReady", "", kRunTimeoutMs);
+  ready.Child("Button", "&Beenden").Click();
+  p.WaitExit();
+  ExpectCompleteInstallation(app, dest);
+  RemoveInstalledUninstaller(app);
+}

@@ -1,0 +1,462 @@
+// autoinstall: installs a medium through the real Setup.exe the way a person would, for the demo,
+// the screenshots and the benchmark.
+//
+//   autoinstall.exe <medium folder> [--screenshots <dir>] [--destination <path>] [--quiet]
+//                   [--quit-prompt] [--timeout <seconds>]
+//
+// It starts <medium>\Setup.exe, goes forward on every wizard page (accepting the licence, typing
+// the destination when one is given), presses Install, waits for the finish page (on the restart
+// page it chooses "later" and goes on), presses "&Beenden" and waits for the program's end.
+// --screenshots saves a picture of every window it meets as <dir>\NN-<class>.bmp.
+// --quit-prompt asks the quit prompt once on the welcome page (and answers No) to picture it.
+//
+// Results go to stdout as key=value lines:
+//   result=finished | failed
+//   destination=<the destination folder as the wizard passed it on>
+//   install_ms=<from pressing Install to the finish page (or restart page) being visible>
+//   peak_working_set_bytes=<Setup.exe's peak working set>
+//   peak_pagefile_bytes=<Setup.exe's peak private bytes>
+//   message_box=<caption>|<text>   (one line per box that the walk did not expect)
+//   screenshot=<file>              (one line per picture)
+// Progress goes to stderr unless --quiet. Exit code 0 when the installation reached the finish
+// page and the program ended, 1 otherwise, 2 for wrong arguments.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+using namespace e2e;
+
+namespace {
+
+struct Options {
+  std::string medium;
+  std::string screenshots;
+  std::string destination;
+  bool has_destination = false;
+  bool quiet = false;
+  bool quit_prompt = false;
+  DWORD timeout_ms = 600000;
+};
+
+Options g_opt;
+
+void Log(const std::string& text) {
+  if (g_opt.quiet) return;
+  std::fprintf(stderr, "autoinstall: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+void Result(const std::string& key, const std::string& value) {
+  std::printf("%s=%s\n", key.c_str(), value.c_str());
+  std::fflush(stdout);
+}
+
+double NowMs() {
+  static LARGE_INTEGER freq = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(freq.QuadPart);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+// Writes a 24-bit bottom-up BMP of the bitmap.
+bool SaveBitmap(HDC dc, HBITMAP bmp, int width, int height, const std::string& path) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  bi.bmiHeader.biCompression = BI_RGB;
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<unsigned char> pixels(static_cast<size_t>(stride) * height);
+  if (!GetDIBits(dc, bmp, 0, height, pixels.data(), &bi, DIB_RGB_COLORS)) return false;
+  BITMAPFILEHEADER fh = {};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels.size());
+  bi.bmiHeader.biSizeImage = static_cast<DWORD>(pixels.size());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(&fh, sizeof fh, 1, f) == 1 &&
+            std::fwrite(&bi.bmiHeader, sizeof(BITMAPINFOHEADER), 1, f) == 1 &&
+            std::fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// True when the picture holds more than one colour (a capture that failed is one flat colour).
+bool HasContent(HDC dc, HBITMAP bmp, int width, int height) {
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> px(static_cast<size_t>(width) * height);
+  if (!GetDIBits(dc, bmp, 0, height, px.data(), &bi, DIB_RGB_COLORS)) return false;
+  // Only the lower half (the first rows of a bottom-up picture): a window whose frame is drawn
+  // but whose client area is not painted yet has no content either.
+  const size_t half = static_cast<size_t>(width) * (height / 2);
+  for (size_t i = 0; i < half; ++i)
+    if ((px[i] & 0xFFFFFF) != (px[0] & 0xFFFFFF)) return true;
+  return false;
+}
+
+int g_shot = 0;
+
+// A picture of the window's screen rectangle as it is on the desktop; with fallback, PrintWindow
+// when the desktop gives no picture. Empty when nothing could be pictured.
+struct Picture {
+  HBITMAP bmp = nullptr;
+  int width = 0, height = 0;
+  const char* how = "";
+};
+
+Picture Capture(const Window& w, bool fallback) {
+  Picture pic;
+  RECT r = w.ScreenRect();
+  pic.width = r.right - r.left;
+  pic.height = r.bottom - r.top;
+  if (pic.width <= 0 || pic.height <= 0) return pic;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  pic.bmp = CreateCompatibleBitmap(screen, pic.width, pic.height);
+  HGDIOBJ old = SelectObject(mem, pic.bmp);
+  BitBlt(mem, 0, 0, pic.width, pic.height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
+  SelectObject(mem, old);
+  pic.how = "desktop";
+  if (!HasContent(mem, pic.bmp, pic.width, pic.height)) {
+    if (fallback) {
+      old = SelectObject(mem, pic.bmp);
+      PrintWindow(w.Handle(), mem, 0);
+      SelectObject(mem, old);
+      pic.how = "PrintWindow";
+    } else {
+      DeleteObject(pic.bmp);
+      pic.bmp = nullptr;
+    }
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return pic;
+}
+
+void Save(Picture& pic, const std::string& label) {
+  if (!pic.bmp) return;
+  char name[300];
+  std::snprintf(name, sizeof name, "%02d-%s.bmp", ++g_shot, label.c_str());
+  const std::string path = JoinPath(g_opt.screenshots, name);
+  HDC screen = GetDC(nullptr);
+  bool ok = SaveBitmap(screen, pic.bmp, pic.width, pic.height, path);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(pic.bmp);
+  pic.bmp = nullptr;
+  if (ok) {
+    Result("screenshot", path);
+    Log("picture " + std::string(name) + " (" + pic.how + ")");
+  } else {
+    Log("picture " + std::string(name) + " could not be saved");
+  }
+}
+
+void Screenshot(const Window& w, const std::string& label) {
+  if (g_opt.screenshots.empty() || !w) return;
+  Picture pic = Capture(w, true);
+  Save(pic, label);
+}
+
+// The preparation window is visible only for a moment while the start-up works: pictured again
+// and again as long as it stays visible, and the last picture that shows it painted is kept.
+void ScreenshotWhilePainting(const Window& w, const std::string& label) {
+  if (g_opt.screenshots.empty()) return;
+  Picture pic;
+  const double until = NowMs() + 5000;
+  while (NowMs() < until) {
+    Sleep(20);  // a picture taken at once shows the window before its first paint
+    Picture p = Capture(w, false);
+    if (!w.Visible()) {  // the window may have gone while it was pictured
+      if (p.bmp) DeleteObject(p.bmp);
+      break;
+    }
+    if (p.bmp) {
+      if (pic.bmp) DeleteObject(pic.bmp);
+      pic = p;
+    }
+  }
+  if (pic.bmp) Save(pic, label);
+  else Log("the preparation window was gone before it could be pictured");
+}
+
+// Lets a window that just appeared finish painting before it is pictured.
+void Settle() {
+  if (!g_opt.screenshots.empty()) Sleep(400);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory of the setup program
+
+struct Peak {
+  SIZE_T working_set = 0;
+  SIZE_T pagefile = 0;
+};
+
+void SampleMemory(HANDLE process, Peak& peak) {
+  PROCESS_MEMORY_COUNTERS pmc = {};
+  pmc.cb = sizeof pmc;
+  if (GetProcessMemoryInfo(process, &pmc, sizeof pmc)) {
+    if (pmc.PeakWorkingSetSize > peak.working_set) peak.working_set = pmc.PeakWorkingSetSize;
+    if (pmc.PeakPagefileUsage > peak.pagefile) peak.pagefile = pmc.PeakPagefileUsage;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk
+
+Window Control(const Window& page, const std::string& design_name, const std::string& cls,
+               const std::string& text) {
+  Window c = page.FindNamed(design_name);
+  return c ? c : page.Child(cls, text);
+}
+
+void PressForward(const Window& page) {
+  Window b = page.FindNamed("Button2");
+  if (!b) b = page.Child("Button", "&Weiter");
+  Log(page.ClassName() + ": " + b.Text());
+  b.Click();
+}
+
+// An unexpected message box: reported, pictured, and answered with its most harmless button.
+void AnswerMessageBox(const Window& w) {
+  MsgBox box(w);
+  std::string text = box.Text();
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  Result("message_box", box.Caption() + "|" + text);
+  Settle();
+  Screenshot(w, "message-box");
+  std::vector<int> ids = box.ButtonIds();
+  for (int id : {IDOK, IDNO, IDCANCEL}) {
+    for (int have : ids)
+      if (have == id) {
+        box.Press(id);
+        return;
+      }
+  }
+  if (!ids.empty()) box.Press(ids.front());
+}
+
+bool IsMessageBox(const Window& w) {
+  return w.ClassName() == "#32770" && w.FindChildById(0xFFFF);
+}
+
+int Run() {
+  std::string medium = ToWindowsPath(g_opt.medium);
+  while (medium.size() > 3 && (medium.back() == '\\' || medium.back() == '/')) medium.pop_back();
+  if (!g_opt.screenshots.empty()) {
+    g_opt.screenshots = ToWindowsPath(g_opt.screenshots);
+    CreateFolders(g_opt.screenshots);
+  }
+  const std::string exe = JoinPath(medium, "Setup.exe");
+  if (!FileExists(exe)) {
+    std::fprintf(stderr, "autoinstall: %s not found\n", exe.c_str());
+    Result("result", "failed");
+    return 1;
+  }
+
+  Log("starting " + exe);
+  Program p(exe, "", medium);
+  const double start = NowMs();
+  Peak peak;
+  std::set<HWND> seen_pages;      // page windows already worked (each is met once)
+  bool pictured_prep = false, pictured_install = false, pictured_install_run = false;
+  bool quit_prompt_done = !g_opt.quit_prompt;
+  bool finished = false;
+  double install_pressed = 0, finish_seen = 0;
+  std::string destination;
+  std::string install_step_text;
+  int boxes = 0;
+
+  while (!finished) {
+    if (!p.Running()) {
+      Log("Setup.exe ended before the finish page (exit code " + std::to_string(p.ExitCode()) +
+          ")");
+      break;
+    }
+    if (NowMs() - start > g_opt.timeout_ms) {
+      std::fprintf(stderr, "autoinstall: timed out; windows on the screen:\n%s\n",
+                   DescribeWindows(p.Pid()).c_str());
+      break;
+    }
+    SampleMemory(p.Handle(), peak);
+    bool acted = false;
+    for (const Window& w : TopLevelWindows(p.Pid())) {
+      if (!w.Visible()) continue;
+      const std::string cls = w.ClassName();
+      if (cls == "#32770") {
+        if (IsMessageBox(w)) {
+          ++boxes;
+          AnswerMessageBox(w);
+          acted = true;
+        }
+        break;
+      }
+      if (cls == "THauptprogramm") {
+        if (!pictured_prep) {
+          pictured_prep = true;
+          ScreenshotWhilePainting(w, cls);
+        }
+        continue;
+      }
+      if (cls == "TInstall") {
+        if (!pictured_install) {
+          pictured_install = true;
+          if (Window step = w.FindNamed("Label2")) install_step_text = step.Text();
+          Settle();
+          Screenshot(w, cls);
+        } else if (!pictured_install_run && !g_opt.screenshots.empty()) {
+          // Once more while the run works (its step line has changed), when it takes long
+          // enough to be seen.
+          Window step = w.FindNamed("Label2");
+          if (step && step.Text() != install_step_text) {
+            pictured_install_run = true;
+            Screenshot(w, cls + "-run");
+          }
+        }
+        continue;
+      }
+      if (cls == "TReady") {
+        if (finish_seen == 0) finish_seen = NowMs();
+        SampleMemory(p.Handle(), peak);
+        Settle();
+        Screenshot(w, cls);
+        Log("finish page: &Beenden");
+        Control(w, "Button1", "Button", "&Beenden").Click();
+        finished = true;
+        break;
+      }
+      if (seen_pages.count(w.Handle())) continue;
+      if (cls.rfind("TSchritt", 0) != 0 && cls != "TRebootForm") continue;
+
+      seen_pages.insert(w.Handle());
+      acted = true;
+      Settle();
+      Screenshot(w, cls);
+      if (cls == "TSchritt1" && !quit_prompt_done) {
+        quit_prompt_done = true;
+        Log("welcome page: asking the quit prompt once");
+        Control(w, "Button1", "Button", "&Abbrechen").Click();
+        MsgBox box = WaitMessageBox(p);
+        Settle();
+        Screenshot(box.window(), "quit-prompt");
+        box.Press(IDNO);
+      }
+      if (cls == "TSchritt4") {
+        Window edit = Control(w, "Edit1", "Edit", "");
+        if (g_opt.has_destination) {
+          edit.SetText(g_opt.destination);
+          WaitUntil([&] { return edit.Text() == g_opt.destination; }, 5000);
+        }
+        destination = edit.Text();
+      }
+      if (cls == "TSchritt7") {
+        Window install = Control(w, "Button2", "Button", "&Installieren");
+        Log("summary page: " + install.Text());
+        SampleMemory(p.Handle(), peak);
+        install_pressed = NowMs();
+        install.Click();
+      } else if (cls == "TRebootForm") {
+        if (finish_seen == 0) finish_seen = NowMs();
+        Log("restart page: later");
+        Control(w, "RadioButton2", "Button", "&Nein, Computer wird später neu gestartet.")
+            .SetChecked(true);
+        PressForward(w);
+      } else {
+        PressForward(w);
+      }
+      break;  // the window list changes with every step
+    }
+    if (!acted) Sleep(install_pressed > 0 && finish_seen == 0 ? 2 : 10);
+  }
+
+  bool ended = false;
+  if (finished) {
+    ended = p.Wait(30000);
+    if (!ended) Log("Setup.exe did not end after &Beenden");
+  } else {
+    p.Kill();
+  }
+  const bool ok = finished && ended;
+  Result("result", ok ? "finished" : "failed");
+  if (!destination.empty()) Result("destination", destination);
+  if (install_pressed > 0 && finish_seen > 0) {
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.0f", finish_seen - install_pressed);
+    Result("install_ms", ms);
+  }
+  Result("peak_working_set_bytes", std::to_string(peak.working_set));
+  Result("peak_pagefile_bytes", std::to_string(peak.pagefile));
+  if (boxes) Result("message_boxes", std::to_string(boxes));
+  return ok ? 0 : 1;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: autoinstall.exe <medium folder> [--screenshots <dir>] "
+               "[--destination <path>] [--quiet] [--quit-prompt] [--timeout <seconds>]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& to) {
+      if (i + 1 >= argc) return false;
+      to = argv[++i];
+      return true;
+    };
+    if (a == "--screenshots") {
+      if (!value(g_opt.screenshots)) return Usage();
+    } else if (a == "--destination") {
+      if (!value(g_opt.destination)) return Usage();
+      g_opt.has_destination = true;
+    } else if (a == "--timeout") {
+      std::string s;
+      if (!value(s)) return Usage();
+      g_opt.timeout_ms = static_cast<DWORD>(std::atoi(s.c_str())) * 1000;
+    } else if (a == "--quiet") {
+      g_opt.quiet = true;
+    } else if (a == "--quit-prompt") {
+      g_opt.quit_prompt = true;
+    } else if (!a.empty() && a[0] == '-' && a.size() > 1 && a[1] == '-') {
+      return Usage();
+    } else if (g_opt.medium.empty()) {
+      g_opt.medium = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (g_opt.medium.empty()) return Usage();
+  try {
+    return Run();
+  } catch (const DriverError& e) {
+    std::fprintf(stderr, "autoinstall: %s\n", e.what());
+    Result("result", "failed");
+    return 1;
+  }
+}
