@@ -50,6 +50,9 @@ struct TInstallContext {
   // whenever a step needs them.
   std::function<std::string()> Destination;
   std::function<std::string()> ProgramGroupLabel;
+  // The user name and company as the summary page shows them (the application key's values).
+  std::function<std::string()> UserName;
+  std::function<std::string()> UserCompany;
 
   // Setup.inf beside the setup program, read at the moment a step needs a value.
   std::unique_ptr<TIniFile> ControlFile;

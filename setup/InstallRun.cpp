@@ -55,6 +55,8 @@ bool AnimationReversed = false;
 
 std::string SummaryDestination() { return Schritt7->Label10.Caption(); }
 std::string SummaryProgramGroup() { return Schritt7->Label11.Caption(); }
+std::string SummaryUserName() { return Schritt7->Label8.Caption(); }
+std::string SummaryUserCompany() { return Schritt7->Label9.Caption(); }
 
 // Step 0.
 void SetUpRun(TInstallContext& ctx) {
@@ -79,6 +81,8 @@ void SetUpRun(TInstallContext& ctx) {
 
   ctx.Destination = SummaryDestination;
   ctx.ProgramGroupLabel = SummaryProgramGroup;
+  ctx.UserName = SummaryUserName;
+  ctx.UserCompany = SummaryUserCompany;
   ctx.Display = &Display;
   ctx.Zip = ZipComponent();
   ctx.Folders.reset(new TSystemFolderSource(SummaryDestination));
@@ -152,10 +156,14 @@ void TInstall::Timer1Timer() {
 
   // 7: folders.
   CreateExtraFolders(ctx);
-  // 8: placement of the uninstaller.
-  PlaceUninstaller(ctx);
+  // 8: placement of the uninstaller. When neither option asks for it yet, the extracted copy
+  // waits for the registry step: a failure there turns the uninstall shortcut on, and that
+  // shortcut and the record must find an installed uninstaller.
+  const bool placeNow = Settings.StandardReg || Settings.CreateUninstallShortcut;
+  if (placeNow) PlaceUninstaller(ctx);
   // 9: registry entries and web-update registration.
   RegistryStepGuarded(ctx);
+  if (!placeNow) PlaceUninstaller(ctx);
   // 10: shortcuts.
   CreateShortcuts(ctx);
   // 11: follow-up programs.
