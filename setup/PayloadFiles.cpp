@@ -11,17 +11,17 @@ void PlacePayloadFiles(TInstallContext& ctx) {
   const int count = ctx.FileCount;
   for (int n = 1; n <= count; ++n) {
     const std::string entry = IntToStr(n);
-    const std::string spec = ctx.ListFile->ReadString("Listfile", entry, "");
+    const std::string targetSpec = ctx.ListFile->ReadString("Listfile", entry, "");
     const std::string dest = ctx.Destination();
     const std::string extracted = dest + "\\" + entry;
 
     show.SetStepLine("Setup extrahiert Dateien...");
-    show.SetItemLine("Datei \"" + spec + "\" wird extrahiert...");
+    show.SetItemLine("Datei \"" + targetSpec + "\" wird extrahiert...");
     ExtractEntries(ctx, ctx.ArchivePath(), {entry}, dest);
 
-    // A specification that names no file (empty, or only a folder) places nothing; its record
+    // A target specification that names no file (empty, or only a folder) places nothing; its record
     // lines stay empty so that the uninstaller has nothing to delete for it.
-    const TTarget target = ctx.Paths->ResolveTargetSpec(spec);
+    const TTarget target = ctx.Paths->ResolveTargetSpec(targetSpec);
     AppendFileLines(ctx, n, target.Path);
 
     show.SetStepLine("Setup kopiert Dateien...");

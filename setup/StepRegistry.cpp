@@ -195,9 +195,9 @@ void WorkOutDisplayIconPath(TInstallContext& ctx) {
     return;
   }
   const int entry = ini.ReadInteger("UninstallInfo", "DisplayIcon", 1);
-  const std::string spec = ctx.ListFile->ReadString("Listfile", IntToStr(entry), "");
+  const std::string targetSpec = ctx.ListFile->ReadString("Listfile", IntToStr(entry), "");
   // Resolved like the file step's entries, so the base folder moves on the same way.
-  const TTarget target = ctx.Paths->ResolveTargetSpec(spec);
+  const TTarget target = ctx.Paths->ResolveTargetSpec(targetSpec);
   // An entry that is missing or names no file gives no icon rather than a path to nothing.
   ctx.DisplayIconPath = target.Placeable ? target.Path : std::string(NoDisplayIcon);
 }

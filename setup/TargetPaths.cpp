@@ -77,40 +77,40 @@ std::string TTargetPaths::GetSpecialFolderPath(const std::string& token) {
   return std::string();
 }
 
-std::string TTargetPaths::MakeReadyPath(const std::string& base, const std::string& spec) {
-  size_t p = spec.find('\\');
-  return p == std::string::npos ? base + spec : base + spec.substr(p + 1);
+std::string TTargetPaths::MakeReadyPath(const std::string& base, const std::string& targetSpec) {
+  size_t p = targetSpec.find('\\');
+  return p == std::string::npos ? base + targetSpec : base + targetSpec.substr(p + 1);
 }
 
-TTarget TTargetPaths::ResolveTargetSpec(const std::string& spec) {
+TTarget TTargetPaths::ResolveTargetSpec(const std::string& targetSpec) {
   TTarget t;
-  if (spec.empty()) return t;
+  if (targetSpec.empty()) return t;
 
   std::string folder, fileName;
-  if (spec[0] == '%') {
+  if (targetSpec[0] == '%') {
     // Placeholder form: the token sets the base folder, the rest is relative to it.
-    const std::string token = FirstToken(spec);
+    const std::string token = FirstToken(targetSpec);
     base_ = GetSpecialFolderPath(token);
-    std::string rest = spec.substr(token.size());
+    std::string rest = targetSpec.substr(token.size());
     std::string base = base_.empty() ? WithTrailingBackslash(source_.DestinationFolder()) : base_;
     std::string path = MakeReadyPath(base, rest);
     size_t d = LastDelimiter(path);
     folder = path.substr(0, d + 1);
     fileName = path.substr(d + 1);
-  } else if (spec.size() >= 2 && spec[1] == ':') {
+  } else if (targetSpec.size() >= 2 && targetSpec[1] == ':') {
     // Absolute form: the base folder is neither used nor changed.
-    size_t d = LastDelimiter(spec);
-    folder = WithTrailingBackslash(spec.substr(0, d + 1));
-    fileName = spec.substr(d + 1);
+    size_t d = LastDelimiter(targetSpec);
+    folder = WithTrailingBackslash(targetSpec.substr(0, d + 1));
+    fileName = targetSpec.substr(d + 1);
   } else {
     std::string base = base_.empty() ? WithTrailingBackslash(source_.DestinationFolder()) : base_;
-    std::string path = MakeReadyPath(base, spec);
+    std::string path = MakeReadyPath(base, targetSpec);
     size_t d = LastDelimiter(path);
     folder = path.substr(0, d + 1);
     fileName = path.substr(d + 1);
   }
   // Without a folder of its own (no base and no destination folder) or without a file name the
-  // specification names nothing that could be placed.
+  // target specification names nothing that could be placed.
   if (fileName.empty() || folder.empty()) return t;
   t.Folder = folder;
   t.FileName = fileName;

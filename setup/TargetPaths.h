@@ -54,9 +54,9 @@ extern const char* const VersionKey;       // \Software\Microsoft\Windows\Curren
 // A resolved target specification.
 struct TTarget {
   std::string Folder;    // ends with a backslash
-  std::string FileName;  // the specification's file name
+  std::string FileName;  // the target specification's file name
   std::string Path;      // Folder + FileName
-  // False when the specification names nothing to place (empty, no file name); the other fields
+  // False when the target specification names nothing to place (empty, no file name); the other fields
   // are empty then.
   bool Placeable = false;
 };
@@ -71,7 +71,7 @@ std::string WithTrailingBackslash(const std::string& s);
 std::string FirstToken(const std::string& s);
 
 // Resolves target specifications for one installation run and carries its base folder from one
-// specification to the next (payload files, then the display icon, then the link targets).
+// target specification to the next (payload files, then the display icon, then the link targets).
 class TTargetPaths {
  public:
   explicit TTargetPaths(TFolderSource& source) : source_(source) {}
@@ -80,13 +80,13 @@ class TTargetPaths {
   // for a token that matches no entry and for a folder that comes out empty.
   std::string GetSpecialFolderPath(const std::string& token);
 
-  // The base folder followed directly by the part of the specification after its first
-  // backslash (the whole specification when it holds none).
-  static std::string MakeReadyPath(const std::string& base, const std::string& spec);
+  // The base folder followed directly by the part of the target specification after its first
+  // backslash (the whole target specification when it holds none).
+  static std::string MakeReadyPath(const std::string& base, const std::string& targetSpec);
 
-  // Resolves one specification against the base folder and updates the base folder when the
-  // specification begins with a placeholder.
-  TTarget ResolveTargetSpec(const std::string& spec);
+  // Resolves one target specification against the base folder and updates the base folder when the
+  // target specification begins with a placeholder.
+  TTarget ResolveTargetSpec(const std::string& targetSpec);
 
   // The text with its first placeholder replaced by the token's folder (an unknown token is
   // dropped); the text is unchanged when it holds no "%". The base folder is left alone.

@@ -181,13 +181,13 @@ TEST(InstallRun, NonSplitMediumReachesTheFinishPage) {
   Medium m("plain");
   TempFolder t("plain-target");
   const std::string dest = t.Path("Firma\\App 1.0");
-  MediumSpec spec;
-  spec.settings = {{"AppName", app}, {"Version", "1.0"}, {"Company", "Firma"},
+  MediumSpec desc;
+  desc.settings = {{"AppName", app}, {"Version", "1.0"}, {"Company", "Firma"},
                    {"StandardReg", "1"}, {"CreateUninstallShortcut", "0"}};
-  spec.extraInf = "[Directories]\r\nFolderCount=1\r\nFolder1=\\Daten\\Vorlagen\r\n"
+  desc.extraInf = "[Directories]\r\nFolderCount=1\r\nFolder1=\\Daten\\Vorlagen\r\n"
                   "[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
-  spec.files = {{"%selected%\\bin\\a.exe", "MZ a"}};
-  m.Build(Describe(spec));
+  desc.files = {{"%selected%\\bin\\a.exe", "MZ a"}};
+  m.Build(Describe(desc));
 
   Program p = m.StartSetup();
   WalkToInstall(p, dest);
@@ -236,16 +236,16 @@ void AnswerBox(const Program& p, const std::string& caption, const std::string& 
 }
 
 MediumSpec SplitSpec(const std::string& app, int parts) {
-  MediumSpec spec;
-  spec.settings = {{"AppName", app}, {"Version", "2.0"}, {"Company", "Firma"},
+  MediumSpec desc;
+  desc.settings = {{"AppName", app}, {"Version", "2.0"}, {"Company", "Firma"},
                    {"StandardReg", "1"}};
-  spec.extraInf = "[Directories]\r\nFolderCount=0\r\n[Registry]\r\nRegCount=0\r\n"
+  desc.extraInf = "[Directories]\r\nFolderCount=0\r\n[Registry]\r\nRegCount=0\r\n"
                   "[Links]\r\nLinkCount=0\r\n";
   // Stored, not deflated, so that the archive is large enough to be cut into parts.
-  spec.files = {{"%selected%\\eins.txt", std::string(3000, 'e')},
+  desc.files = {{"%selected%\\eins.txt", std::string(3000, 'e')},
                 {"%selected%\\zwei.txt", std::string(3000, 'z')}};
-  spec.split = parts;
-  return spec;
+  desc.split = parts;
+  return desc;
 }
 
 std::vector<std::string> SplitRecord(const std::string& app, const std::string& dest) {
@@ -400,11 +400,11 @@ TEST(InstallRun, AMissingListFileStopsTheRunAfterTheCleanUp) {
   Medium m("nolist");
   TempFolder t("nolist-target");
   const std::string dest = t.Path("App");
-  MediumSpec spec;
-  spec.settings = {{"AppName", app}, {"StandardReg", "1"}};
-  spec.files = {{"%selected%\\a.txt", "a"}};
-  spec.omitListfile = true;
-  m.Build(Describe(spec));
+  MediumSpec desc;
+  desc.settings = {{"AppName", app}, {"StandardReg", "1"}};
+  desc.files = {{"%selected%\\a.txt", "a"}};
+  desc.omitListfile = true;
+  m.Build(Describe(desc));
 
   Program p = m.StartSetup();
   WalkToInstall(p, dest);
@@ -545,14 +545,14 @@ TEST(InstallRecord, SavedRecordsByteForByte) {
     const std::string dest = t.Path("App");
     const std::string abs = absolute.Path("Daten");
 
-    MediumSpec spec;
-    spec.settings = {{"AppName", app}, {"Company", "Firma"}, {"Version", "3.1"},
+    MediumSpec desc;
+    desc.settings = {{"AppName", app}, {"Company", "Firma"}, {"Version", "3.1"},
                      {"StandardReg", c.standardReg ? "1" : "0"},
                      {"CreateUninstallShortcut", c.uninstallShortcut ? "1" : "0"}};
-    spec.extraInf = c.directories + "[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
-    for (const Payload& f : c.files) spec.files.push_back({Fill(f.target, dest, abs), f.content});
-    spec.listfile = c.listfile;
-    m.Build(Describe(spec));
+    desc.extraInf = c.directories + "[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
+    for (const Payload& f : c.files) desc.files.push_back({Fill(f.target, dest, abs), f.content});
+    desc.listfile = c.listfile;
+    m.Build(Describe(desc));
     for (auto& e : c.existing) {
       CreateFolders(dest + "\\" + e.first.substr(0, e.first.find_last_of('\\') + 1));
       WriteFileBytes(dest + "\\" + e.first, e.second);
@@ -594,10 +594,10 @@ TEST(InstallRun, ADestinationThatCannotBeMadeStopsTheRunInItsSecondStep) {
     SCOPED_TRACE("\"" + destination + "\"");
     const std::string app = UniqueAppName("nodest");
     Medium m("nodest");
-    MediumSpec spec;
-    spec.settings = {{"AppName", app}, {"StandardReg", "1"}};
-    spec.files = {{"%selected%\\a.txt", "a"}};
-    m.Build(Describe(spec));
+    MediumSpec desc;
+    desc.settings = {{"AppName", app}, {"StandardReg", "1"}};
+    desc.files = {{"%selected%\\a.txt", "a"}};
+    m.Build(Describe(desc));
 
     Program p = m.StartSetup();
     WalkToInstall(p, destination);

@@ -100,7 +100,7 @@ TEST(GetSpecialFolderPath, UnknownTokensAndEmptyFoldersGiveNoFolder) {
 TEST(MakeReadyPath, JoinsTheBaseWithThePartAfterTheFirstBackslash) {
   struct Case {
     const char* base;
-    const char* spec;
+    const char* targetSpec;
     const char* path;
   } cases[] = {
       {"C:\\WINDOWS\\", "%windir%\\System\\x.dll", "C:\\WINDOWS\\System\\x.dll"},
@@ -111,24 +111,24 @@ TEST(MakeReadyPath, JoinsTheBaseWithThePartAfterTheFirstBackslash) {
       {"", "Ziel\\x.txt", "x.txt"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    EXPECT_EQ(TTargetPaths::MakeReadyPath(c.base, c.spec), c.path);
+    SCOPED_TRACE(c.targetSpec);
+    EXPECT_EQ(TTargetPaths::MakeReadyPath(c.base, c.targetSpec), c.path);
   }
 }
 
-// One run: the specifications in order, the base folder carried from one to the next.
+// One run: the target specifications in order, the base folder carried from one to the next.
 TEST(ResolveTargetSpec, ASequenceOfSpecificationsCarriesTheBaseFolder) {
   FakeSource src;
   src.values["HKCU|Programs"] = "C:\\Menu\\Programme";
   src.values["HKLM|ProgramFilesDir"] = "C:\\Programme";
   TTargetPaths paths(src);
   struct Step {
-    const char* spec;
+    const char* targetSpec;
     const char* folder;  // "" when nothing can be placed
     const char* path;
     const char* base;  // base folder afterwards
   } steps[] = {
-      // Before any placeholder a relative specification is taken below the destination folder.
+      // Before any placeholder a relative target specification is taken below the destination folder.
       {"Ziel\\Hilfe\\a.hlp", "C:\\Programme\\Firma\\App\\Hilfe\\", "C:\\Programme\\Firma\\App\\Hilfe\\a.hlp", ""},
       {"b.txt", "C:\\Programme\\Firma\\App\\", "C:\\Programme\\Firma\\App\\b.txt", ""},
       {"%WinDir%\\System\\x.dll", "C:\\WINDOWS\\System\\", "C:\\WINDOWS\\System\\x.dll", "C:\\WINDOWS\\"},
@@ -137,12 +137,12 @@ TEST(ResolveTargetSpec, ASequenceOfSpecificationsCarriesTheBaseFolder) {
       {"C:x.txt", "C:\\", "C:\\x.txt", "C:\\WINDOWS\\"},
       {"\\\\Server\\Teil\\x.dat", "C:\\WINDOWS\\\\Server\\Teil\\", "C:\\WINDOWS\\\\Server\\Teil\\x.dat", "C:\\WINDOWS\\"},
       {"\\oben.txt", "C:\\WINDOWS\\", "C:\\WINDOWS\\oben.txt", "C:\\WINDOWS\\"},
-      // A relative specification without a backslash is a file name below the base folder.
+      // A relative target specification without a backslash is a file name below the base folder.
       {"readme.txt", "C:\\WINDOWS\\", "C:\\WINDOWS\\readme.txt", "C:\\WINDOWS\\"},
       {"%programfiles%App\\app.exe", "C:\\Programme\\", "C:\\Programme\\app.exe", "C:\\Programme\\"},
       {"%PROGRAMS%x.lnk", "C:\\Menu\\Programme\\", "C:\\Menu\\Programme\\x.lnk", "C:\\Menu\\Programme\\"},
       {"%selected%\\Daten\\d.dat", "C:\\Programme\\Firma\\App\\Daten\\", "C:\\Programme\\Firma\\App\\Daten\\d.dat", "C:\\Programme\\Firma\\App\\"},
-      // Empty specifications and ones without a file name place nothing and keep the base.
+      // Empty target specifications and ones without a file name place nothing and keep the base.
       {"", "", "", "C:\\Programme\\Firma\\App\\"},
       {"Ziel\\Ordner\\", "", "", "C:\\Programme\\Firma\\App\\"},
       {"C:", "", "", "C:\\Programme\\Firma\\App\\"},
@@ -161,8 +161,8 @@ TEST(ResolveTargetSpec, ASequenceOfSpecificationsCarriesTheBaseFolder) {
       {"%:%\\x.txt", "C:\\Programme\\Firma\\App\\", "C:\\Programme\\Firma\\App\\x.txt", ""},
   };
   for (const Step& s : steps) {
-    SCOPED_TRACE(s.spec);
-    TTarget t = paths.ResolveTargetSpec(s.spec);
+    SCOPED_TRACE(s.targetSpec);
+    TTarget t = paths.ResolveTargetSpec(s.targetSpec);
     EXPECT_EQ(t.Placeable, *s.folder != 0);
     EXPECT_EQ(t.Folder, s.folder);
     EXPECT_EQ(t.Path, s.path);
