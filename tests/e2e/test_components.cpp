@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "scenario.h"
 
 using namespace e2e;
 
@@ -15,30 +16,11 @@ namespace {
 
 const DWORD kRunTimeoutMs = 60000;
 
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x80) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 std::string MarkerUnixPath() { return COMPONENT_MARKER_EXE; }
 
 std::string UniqueAppName(const std::string& tag) {
   return "VelkinE2E " + tag + " " + std::to_string(GetCurrentProcessId());
 }
-
-std::string WorkFolder() { return WindowsDir() + "\\Temp\\velq_inst"; }
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -72,23 +54,7 @@ std::string Describe(const std::string& app, const std::string& componentInstall
                           "[Directories]\r\nFolderCount=0\r\n[Registry]\r\nRegCount=0\r\n"
                           "[Links]\r\nLinkCount=0\r\n" +
                           componentInstall;
-  return "{\"setup_inf\": " + Json(inf) +
-         ", \"files\": [{\"target\": \"%selected%\\\\a.txt\", \"content\": \"a\"}]" + archiveKeys +
-         "}";
-}
-
-void WalkToInstall(const Program& p, const std::string& destination) {
-  WaitWindow(p, "TSchritt1").Child("Button", "&Weiter").Click();
-  Window ziel = WaitWindow(p, "TSchritt4");
-  ziel.ChildAt("Edit", 0).SetText(destination);
-  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == destination; }, 5000);
-  ziel.Child("Button", "&Weiter").Click();
-  Window menu = WaitWindow(p, "TSchritt6");
-  menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
-  menu.Child("Button", "&Weiter").Click();
-  WaitWindow(p, "TSchritt5").Child("Button", "&Weiter").Click();
-  WaitWindow(p, "TSchritt7").Child("Button", "&Installieren").Click();
-  WaitWindow(p, "TInstall", "Setup.");
+  return MediumJson(inf, {{"%selected%\\a.txt", "a"}}, archiveKeys, false);
 }
 
 }  // namespace

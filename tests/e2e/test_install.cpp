@@ -9,37 +9,13 @@
 #include <vector>
 
 #include "driver.h"
+#include "scenario.h"
 
 using namespace e2e;
 
 namespace {
 
 const DWORD kRunTimeoutMs = 60000;
-
-// ---------------------------------------------------------------------------------------------
-// JSON for tools/make_medium.py. Texts are code-page bytes; characters above 127 go out as
-// \u escapes (the test texts use only the Latin-1 range of the code page).
-
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x80) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-struct Payload {
-  std::string target, content;
-};
 
 struct MediumSpec {
   // [Settings] lines in order, as key/value pairs (AppName comes first and is unique per test).
@@ -58,20 +34,11 @@ std::string Describe(const MediumSpec& m) {
   for (auto& kv : m.settings) inf += kv.first + "=" + kv.second + "\r\n";
   if (m.split) inf += "Splitted=true\r\nSplitFileCount=" + std::to_string(m.split) + "\r\n";
   inf += m.extraInf;
-  std::string j = "{\"setup_inf\": " + Json(inf);
-  j += ", \"files\": [";
-  for (size_t i = 0; i < m.files.size(); ++i) {
-    if (i) j += ", ";
-    j += "{\"target\": " + Json(m.files[i].target) + ", \"content\": " + Json(m.files[i].content) +
-         "}";
-  }
-  j += "]";
-  if (!m.listfile.empty()) j += ", \"listfile\": " + Json(m.listfile);
-  if (m.omitListfile) j += ", \"omit_listfile\": true";
-  if (m.withUninstaller)
-    j += ", \"extra_entries\": [{\"name\": \"vq32u$$.ex_\", \"content\": \"MZ Deinstallation\"}]";
-  if (m.split) j += ", \"split\": " + std::to_string(m.split);
-  return j + "}";
+  std::string more;
+  if (!m.listfile.empty()) more += ", \"listfile\": " + Json(m.listfile);
+  if (m.omitListfile) more += ", \"omit_listfile\": true";
+  if (m.split) more += ", \"split\": " + std::to_string(m.split);
+  return MediumJson(inf, m.files, more, m.withUninstaller);
 }
 
 // A unique application name per test, so that installed uninstallers never collide.
@@ -79,97 +46,11 @@ std::string UniqueAppName(const std::string& tag) {
   return "VelkinE2E " + tag + " " + std::to_string(GetCurrentProcessId());
 }
 
-// ---------------------------------------------------------------------------------------------
-// Walking the wizard
-
-Window Page(const Program& p, const std::string& cls) { return WaitWindow(p, cls); }
-
-// From the welcome page to the summary page's Install; returns when the installation window is
-// visible. No licence or information page (the media here have neither).
-void WalkToInstall(const Program& p, const std::string& destination) {
-  Page(p, "TSchritt1").Child("Button", "&Weiter").Click();
-  Window ziel = Page(p, "TSchritt4");
-  ziel.ChildAt("Edit", 0).SetText(destination);
-  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == destination; }, 5000);
-  ziel.Child("Button", "&Weiter").Click();
-  Window menu = Page(p, "TSchritt6");
-  menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
-  menu.Child("Button", "&Weiter").Click();
-  Page(p, "TSchritt5").Child("Button", "&Weiter").Click();
-  Window summary = Page(p, "TSchritt7");
-  summary.Child("Button", "&Installieren").Click();
-  WaitWindow(p, "TInstall", "Setup.");
-}
-
-// Waits for the finish page and ends the program through its button.
-void FinishAndEnd(Program& p) {
-  Window ready = WaitWindow(p, "TReady", "", kRunTimeoutMs);
+// Waits for the finish page, which has replaced the installation window, and ends the program.
+void ExpectFinishPageAndEnd(Program& p) {
+  WaitWindow(p, "TReady", "", kRunTimeoutMs);
   EXPECT_FALSE(FindTopLevel({"TInstall", "", p.Pid()}));
-  ready.Child("Button", "&Beenden").Click();
-  p.WaitExit();
-}
-
-std::string WorkFolder() { return WindowsDir() + "\\Temp\\velq_inst"; }
-
-std::string ProgramsFolder() {
-  return ReadRegString(HKEY_CURRENT_USER,
-                       "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                       "Programs")
-      .value_or("");
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
-// The record head for a control file with AppName, Company and Version.
-std::vector<std::string> Head(const std::string& app, const std::string& company,
-                              const std::string& version, bool standardReg,
-                              const std::string& dest) {
-  return {";Manuelle Deinstallation:",
-          ";Ziehen Sie diese Datei auf \"Inst_" + app + "_remove.exe\" im Windows-Ordner.",
-          ";",
-          "[Settings]",
-          "Signature=\"#$Dravenz_Velkin$#\"",
-          "AppName=\"" + app + "\"",
-          "Company=\"" + company + "\"",
-          "Version=\"" + version + "\"",
-          std::string("StandardReg=") + (standardReg ? "1" : "0"),
-          "Refluma=0",
-          "[Directories]",
-          "MainDir=" + dest};
-}
-
-std::vector<std::string> Tail() {
-  return {"[ProgramPath]", "Path=\"" + ProgramsFolder() + "\\(kein)\""};
-}
-
-void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
-  to.insert(to.end(), more.begin(), more.end());
-}
-
-// The record without the shortcut step's sections ([Links], [Link<n>]), which the shortcut
-// tests check.
-std::string WithoutShortcutSections(const std::string& bytes) {
-  std::string out;
-  bool skip = false;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find("\r\n", pos);
-    std::string line = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    pos = end == std::string::npos ? bytes.size() : end + 2;
-    if (!line.empty() && line[0] == '[')
-      skip = line == "[Links]" || (line.rfind("[Link", 0) == 0 && line != "[Links]");
-    if (!skip) out += line + (end == std::string::npos ? "" : "\r\n");
-  }
-  return out;
-}
-
-// Removes what an installation left in the Windows folder.
-void RemoveInstalledUninstaller(const std::string& app) {
-  DeleteTree(WindowsDir() + "\\Inst_" + app + "_remove.exe");
+  FinishAndEnd(p, kRunTimeoutMs);
 }
 
 }  // namespace
@@ -192,19 +73,19 @@ TEST(InstallRun, NonSplitMediumReachesTheFinishPage) {
   Program p = m.StartSetup();
   WalkToInstall(p, dest);
   WaitWindow(p, "TInstall", "Setup.");
-  FinishAndEnd(p);
+  ExpectFinishPageAndEnd(p);
 
   EXPECT_EQ(ReadFileBytes(dest + "\\bin\\a.exe").value_or("<fehlt>"), "MZ a");
   EXPECT_TRUE(FolderExists(dest + "\\Daten\\Vorlagen"));
   EXPECT_FALSE(FileExists(dest + "\\1"));
   EXPECT_FALSE(FileExists(dest + "\\vq32u$$.ex_"));
-  EXPECT_EQ(ReadFileBytes(WindowsDir() + "\\Inst_" + app + "_remove.exe").value_or("<fehlt>"),
+  EXPECT_EQ(ReadFileBytes(InstalledUninstaller(app)).value_or("<fehlt>"),
             "MZ Deinstallation");
   // The archive beside the setup program stays; the work folder is gone.
   EXPECT_TRUE(FileExists(m.Path("Setup.szp")));
   EXPECT_FALSE(FolderExists(WorkFolder()));
 
-  std::vector<std::string> record = Head(app, "Firma", "1.0", true, dest);
+  std::vector<std::string> record = Head(app, "Firma", "1.0", true, false, dest);
   Append(record, {"[Files]", "FileCount=1", "File1=" + dest + "\\bin\\a.exe", "[ExtraFiles]",
                   "ExtraCount=1", "ExFile1=" + dest + "\\bin\\a.exe", "[ExtraDir]", "DirCount=1",
                   "Dir1=" + dest + "\\Daten\\Vorlagen"});
@@ -249,7 +130,7 @@ MediumSpec SplitSpec(const std::string& app, int parts) {
 }
 
 std::vector<std::string> SplitRecord(const std::string& app, const std::string& dest) {
-  std::vector<std::string> r = Head(app, "Firma", "2.0", true, dest);
+  std::vector<std::string> r = Head(app, "Firma", "2.0", true, false, dest);
   Append(r, {"[Files]", "FileCount=2", "File1=" + dest + "\\eins.txt", "File2=" + dest +
              "\\zwei.txt", "[ExtraFiles]", "ExtraCount=2", "ExFile1=" + dest + "\\eins.txt",
              "ExFile2=" + dest + "\\zwei.txt", "[ExtraDir]", "DirCount=0"});
@@ -273,7 +154,7 @@ TEST(SplitMedia, AllPartsBesideTheSetupProgram) {
   AnswerBox(p, kInsertCaption, InsertText(2));
   AnswerBox(p, kInsertCaption, InsertText(3));
   AnswerBox(p, kInsertCaption, InsertText(1));
-  FinishAndEnd(p);
+  ExpectFinishPageAndEnd(p);
 
   EXPECT_EQ(ReadFileBytes(dest + "\\eins.txt").value_or(""), std::string(3000, 'e'));
   EXPECT_EQ(ReadFileBytes(dest + "\\zwei.txt").value_or(""), std::string(3000, 'z'));
@@ -311,7 +192,7 @@ TEST(SplitMedia, AMissingPartIsFoundThroughTheFolderDialog) {
   AnswerBox(p, "Pfad nicht gefunden - Velkin", NotFoundText("Disk2.id", other.Path("leer") + "\\"));
   WaitFolderBrowser(p.Pid()).Choose(other.Path("teil"));
   AnswerBox(p, kInsertCaption, InsertText(1));
-  FinishAndEnd(p);
+  ExpectFinishPageAndEnd(p);
 
   EXPECT_EQ(ReadFileBytes(dest + "\\zwei.txt").value_or(""), std::string(3000, 'z'));
   EXPECT_EQ(ReadFileBytes(dest + "\\Uninstall.inf").value_or("<fehlt>"),
@@ -343,7 +224,7 @@ TEST(SplitMedia, CancellingTheFolderDialogAbandonsTheInstallation) {
   EXPECT_EQ(ReadFileBytes(WorkFolder() + "\\Setup.szp").value_or("<fehlt>"),
             ReadFileBytes(m.Path("Disk1.id")).value_or("?"));
   EXPECT_FALSE(FolderExists(dest));
-  EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+  EXPECT_FALSE(FileExists(InstalledUninstaller(app)));
   DeleteTree(WorkFolder());
 }
 
@@ -372,7 +253,7 @@ TEST(SplitMedia, APartThatCannotBeReadEndsTheProgram) {
   p.WaitExit();
   CloseHandle(lock);
   EXPECT_FALSE(FolderExists(dest));
-  EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+  EXPECT_FALSE(FileExists(InstalledUninstaller(app)));
   DeleteTree(WorkFolder());
 }
 
@@ -417,7 +298,7 @@ TEST(InstallRun, AMissingListFileStopsTheRunAfterTheCleanUp) {
   EXPECT_FALSE(FolderExists(WorkFolder()));
   EXPECT_FALSE(FileExists(dest + "\\Uninstall.inf"));
   EXPECT_FALSE(FileExists(dest + "\\a.txt"));
-  EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+  EXPECT_FALSE(FileExists(InstalledUninstaller(app)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -561,7 +442,7 @@ TEST(InstallRecord, SavedRecordsByteForByte) {
     Program p = m.StartSetup();
     WalkToInstall(p, dest);
     if (c.error.empty()) {
-      FinishAndEnd(p);
+      ExpectFinishPageAndEnd(p);
     } else {
       AnswerBox(p, "Velkin", c.error);
       EndStoppedRun(p);
@@ -575,10 +456,10 @@ TEST(InstallRecord, SavedRecordsByteForByte) {
     }
 
     const bool recordWanted = c.error.empty() && (c.standardReg || c.uninstallShortcut);
-    const std::string uninstaller = WindowsDir() + "\\Inst_" + app + "_remove.exe";
+    const std::string uninstaller = InstalledUninstaller(app);
     EXPECT_EQ(FileExists(uninstaller), recordWanted);
     if (recordWanted) {
-      std::vector<std::string> record = Head(app, "Firma", "3.1", c.standardReg, dest);
+      std::vector<std::string> record = Head(app, "Firma", "3.1", c.standardReg, false, dest);
       for (const std::string& line : c.body) record.push_back(Fill(line, dest, abs));
       Append(record, Tail());
       EXPECT_EQ(WithoutShortcutSections(ReadFileBytes(dest + "\\Uninstall.inf").value_or("")),
@@ -604,6 +485,6 @@ TEST(InstallRun, ADestinationThatCannotBeMadeStopsTheRunInItsSecondStep) {
     AnswerBox(p, "Velkin", "Das Verzeichnis kann nicht erstellt werden.");
     EndStoppedRun(p);
     EXPECT_FALSE(FolderExists(m.Path(destination.empty() ? "x" : destination)));
-    EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+    EXPECT_FALSE(FileExists(InstalledUninstaller(app)));
   }
 }

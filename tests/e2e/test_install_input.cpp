@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "scenario.h"
 
 using namespace e2e;
 
@@ -22,23 +23,6 @@ const int kFileCount = 10;
 const size_t kFileSize = 1 << 20;  // 16 progress reports of the extraction per file
 
 const char* const kExtracting = "Setup extrahiert Dateien...";
-
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x80) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 std::string UniqueAppName(const std::string& tag) {
   return "VelkinE2E input " + tag + " " + std::to_string(GetCurrentProcessId());
@@ -53,27 +37,9 @@ void BuildMedium(const Medium& m, const std::string& app, const std::string& dir
                     "\r\nVersion=1.0\r\nCompany=Firma\r\nStandardReg=1\r\n"
                     "CreateUninstallShortcut=0\r\n" +
                     directories + "[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
-  std::string j = "{\"setup_inf\": " + Json(inf) + ", \"files\": [";
-  for (int n = 1; n <= kFileCount; ++n) {
-    if (n > 1) j += ", ";
-    j += "{\"target\": " + Json(Target(n)) + ", \"content\": " + Json(Content(n)) + "}";
-  }
-  j += "], \"extra_entries\": [{\"name\": \"vq32u$$.ex_\", \"content\": \"MZ Deinstallation\"}]}";
-  m.Build(j);
-}
-
-std::string DesignName(HWND h) {
-  HANDLE atom = GetPropA(h, "VelkinName");
-  if (!atom) return "";
-  char buf[256];
-  UINT n = GlobalGetAtomNameA(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(atom)), buf, sizeof buf);
-  return std::string(buf, n);
-}
-
-Window Named(const Window& form, const std::string& name) {
-  for (const Window& c : form.Children())
-    if (DesignName(c.Handle()) == name) return c;
-  Fail("no control " + name + " in " + form.Describe());
+  std::vector<Payload> files;
+  for (int n = 1; n <= kFileCount; ++n) files.push_back({Target(n), Content(n)});
+  m.Build(MediumJson(inf, files));
 }
 
 // The text as the window holds it, read without a message to the busy program.
@@ -81,21 +47,6 @@ std::string HeldText(const Window& w) {
   char buf[1024] = {0};
   GetWindowTextA(w.Handle(), buf, sizeof buf);
   return buf;
-}
-
-// From the welcome page to the summary page's Install; returns the installation window.
-Window WalkToInstall(const Program& p, const std::string& destination) {
-  WaitWindow(p, "TSchritt1").Child("Button", "&Weiter").Click();
-  Window ziel = WaitWindow(p, "TSchritt4");
-  ziel.ChildAt("Edit", 0).SetText(destination);
-  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == destination; }, 5000);
-  ziel.Child("Button", "&Weiter").Click();
-  Window menu = WaitWindow(p, "TSchritt6");
-  menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
-  menu.Child("Button", "&Weiter").Click();
-  WaitWindow(p, "TSchritt5").Child("Button", "&Weiter").Click();
-  WaitWindow(p, "TSchritt7").Child("Button", "&Installieren").Click();
-  return WaitWindow(p, "TInstall", "Setup.");
 }
 
 int FileNumberIn(const std::string& itemLine) {
@@ -109,7 +60,7 @@ int FileNumberIn(const std::string& itemLine) {
 // a file is short) and returns the item line seen then. The lines held before are collected.
 std::string WaitForPayloadExtraction(const Program& p, const Window& install,
                                      std::vector<std::string>* seenItems = nullptr) {
-  Window step = Named(install, "Label2"), item = Named(install, "Label5");
+  Window step = install.Named("Label2"), item = install.Named("Label5");
   const DWORD start = GetTickCount();
   std::string lastItem;
   while (GetTickCount() - start < kRunTimeoutMs && p.Running()) {
@@ -137,13 +88,9 @@ void ExpectCompleteInstallation(const std::string& app, const std::string& dest)
   const std::string record = ReadFileBytes(dest + "\\Uninstall.inf").value_or("");
   EXPECT_NE(record.find("FileCount=" + std::to_string(kFileCount) + "\r\n"), std::string::npos);
   EXPECT_NE(record.find("File10=" + dest + "\\daten\\teil10.bin\r\n"), std::string::npos);
-  EXPECT_EQ(ReadFileBytes(WindowsDir() + "\\Inst_" + app + "_remove.exe").value_or("<fehlt>"),
+  EXPECT_EQ(ReadFileBytes(InstalledUninstaller(app)).value_or("<fehlt>"),
             "MZ Deinstallation");
   EXPECT_FALSE(FileExists(dest + "\\vq32u$$.ex_"));
-}
-
-void RemoveInstalledUninstaller(const std::string& app) {
-  DeleteTree(WindowsDir() + "\\Inst_" + app + "_remove.exe");
 }
 
 // Waits for the end of the program; fails when the finish page shows up meanwhile.
@@ -217,8 +164,8 @@ TEST(InstallInput, CloseBoxDuringAnExtraction) {
 
     MsgBox prompt = WaitQuitPrompt(p);
     // The run waits inside the extraction of a payload file while the prompt is open.
-    const std::string item = HeldText(Named(install, "Label5"));
-    EXPECT_EQ(HeldText(Named(install, "Label2")), kExtracting);
+    const std::string item = HeldText(install.Named("Label5"));
+    EXPECT_EQ(HeldText(install.Named("Label2")), kExtracting);
     EXPECT_GE(FileNumberIn(item), 3) << item;
     EXPECT_TRUE(install.Visible());
     EXPECT_FALSE(FileExists(dest + "\\Uninstall.inf"));
@@ -290,8 +237,8 @@ TEST(InstallInput, CloseBoxAfterTheRunHasStopped) {
   error.Press(IDOK);
 
   EXPECT_TRUE(install.Visible());
-  EXPECT_EQ(Named(install, "Label2").Text(), "Setup bereitet die Installation vor...");
-  EXPECT_EQ(Named(install, "Label5").Text(), "Initialisierung...");
+  EXPECT_EQ(install.Named("Label2").Text(), "Setup bereitet die Installation vor...");
+  EXPECT_EQ(install.Named("Label5").Text(), "Initialisierung...");
   install.Child("Button", "&Abbrechen").Click();
   Sleep(300);
   EXPECT_TRUE(install.Visible());
@@ -306,7 +253,7 @@ TEST(InstallInput, CloseBoxAfterTheRunHasStopped) {
   install.CloseBox();
   WaitQuitPrompt(p).Press(IDYES);
   p.WaitExit();
-  EXPECT_FALSE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+  EXPECT_FALSE(FileExists(InstalledUninstaller(app)));
 }
 
 // The close box while the window waits for the run to start: the run does not start behind the
@@ -323,7 +270,7 @@ TEST(InstallInput, CloseBoxBeforeTheRunStarts) {
   install.CloseBox();
   MsgBox prompt = WaitQuitPrompt(p);
   Sleep(2000);  // the run would have started a second after the window appeared
-  EXPECT_EQ(Named(install, "Label2").Text(), "Setup bereitet die Installation vor...");
+  EXPECT_EQ(install.Named("Label2").Text(), "Setup bereitet die Installation vor...");
   EXPECT_FALSE(FolderExists(dest));
   prompt.Press(IDNO);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "scenario.h"
 
 using namespace e2e;
 
@@ -23,64 +24,20 @@ const char* const kErrorText =
     "Zum deinstallieren der Software verwenden Sie bitte die entsprechende Verknüpfung im "
     "Startmenü!";
 
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x80) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 // A medium with this Setup.inf, the uninstaller entry and these payload files (target, content).
-void BuildMedium(const Medium& m, const std::string& inf,
-                 const std::vector<std::pair<std::string, std::string>>& files) {
-  std::string j = "{\"setup_inf\": " + Json(inf) + ", \"files\": [";
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (i) j += ", ";
-    j += "{\"target\": " + Json(files[i].first) + ", \"content\": " + Json(files[i].second) + "}";
-  }
-  j += "], \"extra_entries\": [{\"name\": \"vq32u$$.ex_\", \"content\": \"MZ Deinstallation\"}]}";
-  m.Build(j);
+void BuildMedium(const Medium& m, const std::string& inf, const std::vector<Payload>& files) {
+  m.Build(MediumJson(inf, files));
 }
 
 std::string UniqueAppName(const std::string& tag) {
   return "VelkinReg " + tag + " " + std::to_string(GetCurrentProcessId());
 }
 
-// From the welcome page to Install, with the user page's name and company typed in and no
-// shortcuts wanted.
-void WalkToInstall(const Program& p, const std::string& destination, const std::string& user,
-                   const std::string& company) {
-  WaitWindow(p, "TSchritt1").Child("Button", "&Weiter").Click();
-  Window ziel = WaitWindow(p, "TSchritt4");
-  ziel.ChildAt("Edit", 0).SetText(destination);
-  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == destination; }, 5000);
-  ziel.Child("Button", "&Weiter").Click();
-  Window menu = WaitWindow(p, "TSchritt6");
-  menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
-  menu.Child("Button", "&Weiter").Click();
-  Window userPage = WaitWindow(p, "TSchritt5");
-  userPage.ChildAt("Edit", 0).SetText(user);
-  userPage.ChildAt("Edit", 1).SetText(company);
-  WaitUntil([&] { return userPage.ChildAt("Edit", 1).Text() == company; }, 5000);
-  userPage.Child("Button", "&Weiter").Click();
-  WaitWindow(p, "TSchritt7").Child("Button", "&Installieren").Click();
-  WaitWindow(p, "TInstall", "Setup.");
-}
-
-void FinishAndEnd(Program& p) {
-  Window ready = WaitWindow(p, "TReady", "", kRunTimeoutMs);
-  ready.Child("Button", "&Beenden").Click();
-  p.WaitExit();
+// The wizard's entries: the user page's name and company typed in and no shortcuts wanted.
+WizardEntries AsUser(const std::string& name, const std::string& company) {
+  WizardEntries entries;
+  entries.user = UserEntries{name, company};
+  return entries;
 }
 
 // Answers the registry error box; the installation window then still shows stepLine.
@@ -94,40 +51,10 @@ void AnswerRegistryError(const Program& p, const std::string& stepLine) {
   box.Press(IDOK);
 }
 
-std::string ProgramsFolder() {
-  return ReadRegString(HKEY_CURRENT_USER,
-                       "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                       "Programs")
-      .value_or("");
-}
-
 char DecimalSeparator() {
   char buf[8] = {0};
   GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, sizeof buf);
   return buf[0] ? buf[0] : '.';
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (auto& l : lines) s += l + "\r\n";
-  return s;
-}
-
-std::vector<std::string> Head(const std::string& app, const std::string& company,
-                              const std::string& version, bool standardReg, bool refluma,
-                              const std::string& dest) {
-  return {";Manuelle Deinstallation:",
-          ";Ziehen Sie diese Datei auf \"Inst_" + app + "_remove.exe\" im Windows-Ordner.",
-          ";",
-          "[Settings]",
-          "Signature=\"#$Dravenz_Velkin$#\"",
-          "AppName=\"" + app + "\"",
-          "Company=\"" + company + "\"",
-          "Version=\"" + version + "\"",
-          std::string("StandardReg=") + (standardReg ? "1" : "0"),
-          std::string("Refluma=") + (refluma ? "1" : "0"),
-          "[Directories]",
-          "MainDir=" + dest};
 }
 
 // Record lines of one payload file "<dest>\a.txt" and no folders.
@@ -136,28 +63,9 @@ std::vector<std::string> OneFile(const std::string& dest) {
           "ExFile1=" + dest + "\\a.txt", "[ExtraDir]", "DirCount=0"};
 }
 
-void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
-  to.insert(to.end(), more.begin(), more.end());
-}
-
-std::vector<std::string> Tail() {
-  return {"[ProgramPath]", "Path=\"" + ProgramsFolder() + "\\(kein)\""};
-}
-
 // The saved record without the shortcut step's sections ([Links], [Link<n>]).
 std::string RecordWithoutShortcuts(const std::string& dest) {
-  const std::string bytes = ReadFileBytes(dest + "\\Uninstall.inf").value_or("<fehlt>");
-  std::string out;
-  bool skip = false;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find("\r\n", pos);
-    std::string line = bytes.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    pos = end == std::string::npos ? bytes.size() : end + 2;
-    if (!line.empty() && line[0] == '[') skip = line.rfind("[Link", 0) == 0;
-    if (!skip) out += line + (end == std::string::npos ? "" : "\r\n");
-  }
-  return out;
+  return WithoutShortcutSections(ReadFileBytes(dest + "\\Uninstall.inf").value_or("<fehlt>"));
 }
 
 std::string Text(HKEY root, const std::string& key, const std::string& name) {
@@ -191,7 +99,7 @@ struct Cleanup {
     DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\1\\" + app);
     DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallKey + app);
     DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\Morvane");
-    DeleteTree(WindowsDir() + "\\Inst_" + app + "_remove.exe");
+    DeleteTree(InstalledUninstaller(app));
   }
 };
 
@@ -247,7 +155,7 @@ TEST(RegistryStep, ListedValuesStandardEntriesAndWebUpdate) {
   PrepareRefluma(3);
 
   Program p = m.StartSetup();
-  WalkToInstall(p, dest, "Erika Muster", "Muster 50% AG");
+  WalkToInstall(p, dest, AsUser("Erika Muster", "Muster 50% AG"));
   FinishAndEnd(p);
 
   // The listed values.
@@ -347,7 +255,7 @@ TEST(RegistryStep, StandardEntriesWithoutExtendedValues) {
               {{"%selected%\\a.txt", "a"}});
 
   Program p = m.StartSetup();
-  WalkToInstall(p, dest, "Max", "");
+  WalkToInstall(p, dest, AsUser("Max", ""));
   FinishAndEnd(p);
 
   const std::string appKey = "Software\\1\\" + app + "\\1";
@@ -388,7 +296,7 @@ TEST(RegistryStep, WebUpdateWithoutItsCountShowsTheErrorBox) {
   PrepareRefluma(-1);
 
   Program p = m.StartSetup();
-  WalkToInstall(p, dest, "Max", "Firma");
+  WalkToInstall(p, dest, AsUser("Max", "Firma"));
   AnswerRegistryError(p, "Setup registriert die Anwendung für Refluma...");
   FinishAndEnd(p);
 
@@ -399,7 +307,7 @@ TEST(RegistryStep, WebUpdateWithoutItsCountShowsTheErrorBox) {
   EXPECT_TRUE(RegSubKeys(HKEY_LOCAL_MACHINE, kRefluma).empty());
   EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\Testfirma\\" + app));
   EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey + app));
-  EXPECT_EQ(ReadFileBytes(WindowsDir() + "\\Inst_" + app + "_remove.exe").value_or("<fehlt>"),
+  EXPECT_EQ(ReadFileBytes(InstalledUninstaller(app)).value_or("<fehlt>"),
             "MZ Deinstallation");
   EXPECT_FALSE(FileExists(dest + "\\vq32u$$.ex_"));
 
@@ -455,7 +363,7 @@ TEST(RegistryStep, FailuresAmongTheListedValues) {
     PrepareRefluma(5);
 
     Program p = m.StartSetup();
-    WalkToInstall(p, dest, "Max", "Firma");
+    WalkToInstall(p, dest, AsUser("Max", "Firma"));
     AnswerRegistryError(p, c.stepLine);
     FinishAndEnd(p);
 
@@ -464,7 +372,7 @@ TEST(RegistryStep, FailuresAmongTheListedValues) {
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey + app));
     EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kRefluma, "SetupCount"), "5");
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kRefluma) + "\\Program6"));
-    EXPECT_TRUE(FileExists(WindowsDir() + "\\Inst_" + app + "_remove.exe"));
+    EXPECT_TRUE(FileExists(InstalledUninstaller(app)));
 
     std::vector<std::string> record = Head(app, "Testfirma", "1.0", true, true, dest);
     Append(record, OneFile(dest));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "scenario.h"
 
 using namespace e2e;
 
@@ -24,53 +25,9 @@ const char* const kDesignHint =
 const char* const kRestartHint =
     "Sie können das Programm nach dem Windows-Neustart über die entsprechenden Symbole im "
     "Programmordner starten.";
-const char* const kQuitText =
-    "Das Setup ist noch nicht vollständig.\rWenn Sie jetzt beenden, wird das Programm nicht auf "
-    "Ihrem Computer installiert.\r\rSie können Setup zu einem späteren Zeitpunkt neu starten, um "
-    "die Installation fortzusetzen.\rSoll Setup jetzt beendet werden?";
-
-// The design name that the program gives each of its windows and controls.
-std::string DesignName(HWND h) {
-  HANDLE atom = GetPropA(h, "VelkinName");
-  if (!atom) return "";
-  char buf[256];
-  UINT n = GlobalGetAtomNameA(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(atom)), buf, sizeof buf);
-  return std::string(buf, n);
-}
-
-Window Named(const Window& form, const std::string& name) {
-  for (const Window& c : form.Children())
-    if (DesignName(c.Handle()) == name) return c;
-  Fail("no control " + name + " in " + form.Describe());
-}
-
-bool IsVisible(DWORD pid, const std::string& cls) {
-  return static_cast<bool>(FindTopLevel({cls, "", pid, true}));
-}
-
-void ExpectNoMessageBox(DWORD pid) {
-  for (const Window& w : TopLevelWindows(pid)) EXPECT_NE(w.ClassName(), "#32770") << w.Describe();
-}
 
 bool InstReadyExists() {
   return ReadRegValue(HKEY_LOCAL_MACHINE, kRunOnceKey, "InstReady").has_value();
-}
-
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x80) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
 }
 
 // A medium with one payload file whose control file asks for a restart.
@@ -79,23 +36,12 @@ void BuildRestartMedium(const Medium& m, const std::string& app) {
       "[Settings]\r\nAppName=" + app + "\r\nVersion=2.0\r\nCompany=Morvane Neustart\r\n"
       "Reboot=true\r\nStandardReg=0\r\nCreateUninstallShortcut=0\r\n"
       "[Directories]\r\nFolderCount=0\r\n[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
-  m.Build("{\"setup_inf\": " + Json(inf) +
-          ", \"files\": [{\"target\": \"%selected%\\\\neu.txt\", \"content\": \"neu\"}]"
-          ", \"extra_entries\": [{\"name\": \"vq32u$$.ex_\", \"content\": \"MZ Deinstallation\"}]}");
+  m.Build(MediumJson(inf, {{"%selected%\\neu.txt", "neu"}}));
 }
 
 // From the welcome page through the installation to the restart page.
 Window InstallToRestartPage(const Program& p, const std::string& destination) {
-  WaitWindow(p, "TSchritt1").Child("Button", "&Weiter").Click();
-  Window ziel = WaitWindow(p, "TSchritt4");
-  ziel.ChildAt("Edit", 0).SetText(destination);
-  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == destination; }, 5000);
-  ziel.Child("Button", "&Weiter").Click();
-  Window menu = WaitWindow(p, "TSchritt6");
-  menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
-  menu.Child("Button", "&Weiter").Click();
-  WaitWindow(p, "TSchritt5").Child("Button", "&Weiter").Click();
-  WaitWindow(p, "TSchritt7").Child("Button", "&Installieren").Click();
+  ClickThroughToInstall(p, destination);
   Window page = WaitWindow(p, "TRebootForm", "Neustart.", kRunTimeoutMs);
   EXPECT_FALSE(IsVisible(p.Pid(), "TReady"));
   EXPECT_FALSE(IsVisible(p.Pid(), "TInstall"));
@@ -124,15 +70,15 @@ TEST(FinishPage, ReadyStartShowsTheDesignText) {
   m.WriteLines("Setup.inf", {"[Settings]", "AppName=Fertigseite", "Version=4.2"});
   Program p = m.StartSetup("/ready");
   Window ready = WaitWindow(p, "TReady", "Fertig.");
-  EXPECT_EQ(Named(ready, "Label1").Text(), "Die Installation von Fertigseite 4.2 wurde beendet.");
-  EXPECT_EQ(Named(ready, "Label2").Text(), kDesignHint);
+  EXPECT_EQ(ready.Named("Label1").Text(), "Die Installation von Fertigseite 4.2 wurde beendet.");
+  EXPECT_EQ(ready.Named("Label2").Text(), kDesignHint);
   // The links show their addresses without the scheme.
   for (const char* link : {"Label3", "Label8", "Label9"}) {
-    const std::string text = Named(ready, link).Text();
+    const std::string text = ready.Named(link).Text();
     EXPECT_EQ(text.find("://"), std::string::npos) << link << ": " << text;
     EXPECT_EQ(text.find("mailto:"), std::string::npos) << link << ": " << text;
   }
-  Named(ready, "Button1").Click();
+  ready.Named("Button1").Click();
   EXPECT_TRUE(p.Wait(10000));
 }
 
@@ -143,18 +89,18 @@ TEST_F(RestartPage, LaterShowsTheFinishPageWithTheRestartHint) {
   Program p = m.StartSetup();
   Window page = InstallToRestartPage(p, t.Path("Ziel"));
 
-  Named(page, "RadioButton2").Click();
-  EXPECT_TRUE(WaitUntil([&] { return Named(page, "RadioButton2").Checked(); }, 5000));
-  EXPECT_FALSE(Named(page, "RadioButton1").Checked());
-  Named(page, "Button2").Click();
+  page.Named("RadioButton2").Click();
+  EXPECT_TRUE(WaitUntil([&] { return page.Named("RadioButton2").Checked(); }, 5000));
+  EXPECT_FALSE(page.Named("RadioButton1").Checked());
+  page.Named("Button2").Click();
 
   Window ready = WaitWindow(p, "TReady", "Fertig.");
-  EXPECT_EQ(Named(ready, "Label2").Text(), kRestartHint);
-  EXPECT_EQ(Named(ready, "Label1").Text(), "Die Installation von Spaeter 2.0 wurde beendet.");
+  EXPECT_EQ(ready.Named("Label2").Text(), kRestartHint);
+  EXPECT_EQ(ready.Named("Label1").Text(), "Die Installation von Spaeter 2.0 wurde beendet.");
   EXPECT_TRUE(WaitUntil([&] { return !IsVisible(p.Pid(), "TRebootForm"); }, 5000));
   EXPECT_FALSE(InstReadyExists());
 
-  Named(ready, "Button1").Click();
+  ready.Named("Button1").Click();
   EXPECT_TRUE(p.Wait(10000));
   ExpectNoMessageBox(p.Pid());
 }
@@ -166,13 +112,13 @@ TEST_F(RestartPage, CancelNoKeepsThePageCancelYesEndsWithoutRestart) {
   Program p = m.StartSetup();
   Window page = InstallToRestartPage(p, t.Path("Ziel"));
 
-  Named(page, "Button1").Click();
+  page.Named("Button1").Click();
   MsgBox box = WaitMessageBox(p);
   box.Expect("Setup beenden", kQuitText);
   EXPECT_EQ(box.ButtonIds(), (std::vector<int>{IDYES, IDNO}));
   box.Press(IDNO);
   EXPECT_TRUE(page.Visible());
-  EXPECT_TRUE(Named(page, "RadioButton1").Checked());
+  EXPECT_TRUE(page.Named("RadioButton1").Checked());
   EXPECT_TRUE(p.Running());
 
   page.CloseBox();
@@ -180,7 +126,7 @@ TEST_F(RestartPage, CancelNoKeepsThePageCancelYesEndsWithoutRestart) {
   EXPECT_TRUE(page.Visible());
   EXPECT_TRUE(p.Running());
 
-  Named(page, "Button1").Click();
+  page.Named("Button1").Click();
   WaitMessageBox(p).Press(IDYES);
   p.WaitExit();
   EXPECT_FALSE(InstReadyExists());
@@ -198,23 +144,23 @@ TEST_F(RestartPage, NowRestartsAndTheProgramComesBackOnTheFinishPage) {
   CopyTree(m.Folder(), folder);
   Program p(JoinPath(folder, "Setup.exe"), "", folder);
   Window page = InstallToRestartPage(p, t.Path("Ziel"));
-  EXPECT_TRUE(Named(page, "RadioButton1").Checked());
+  EXPECT_TRUE(page.Named("RadioButton1").Checked());
 
-  Named(page, "Button2").Click();
+  page.Named("Button2").Click();
 
   // The restart ends the program that asked for it.
   EXPECT_TRUE(p.Wait(kRunTimeoutMs)) << DescribeWindows(p.Pid());
   // The program started again by the run-once command.
   Window ready = WaitWindow({"TReady", "Fertig.", 0, true}, kRunTimeoutMs);
   EXPECT_NE(ready.ProcessId(), p.Pid());
-  EXPECT_EQ(Named(ready, "Label1").Text(), "Die Installation von Sofort 2.0 wurde beendet.");
-  EXPECT_EQ(Named(ready, "Label2").Text(), kDesignHint);
+  EXPECT_EQ(ready.Named("Label1").Text(), "Die Installation von Sofort 2.0 wurde beendet.");
+  EXPECT_EQ(ready.Named("Label2").Text(), kDesignHint);
   EXPECT_FALSE(IsVisible(ready.ProcessId(), "TSchritt1"));
   // A run-once command runs once: it is gone from the registry.
   EXPECT_FALSE(InstReadyExists());
 
   HANDLE again = OpenProcess(SYNCHRONIZE, FALSE, ready.ProcessId());
-  Named(ready, "Button1").Click();
+  ready.Named("Button1").Click();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(WaitForSingleObject(again, 10000), WAIT_OBJECT_0);
   CloseHandle(again);

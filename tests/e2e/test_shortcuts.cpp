@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "scenario.h"
 
 using namespace e2e;
 
@@ -26,25 +27,6 @@ class ComEnvironment : public ::testing::Environment {
 };
 const auto* const kCom = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
 
-// JSON string for tools/make_medium.py; characters above 127 go out as \u escapes of their
-// code-page value (the texts here use only the Latin-1 range).
-std::string Json(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x80) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 // A medium with one payload file, no registry entries and no extra folders; the links come as
 // raw sections of Setup.inf.
 std::string Describe(const std::string& app, bool uninstallShortcut, const std::string& links) {
@@ -52,71 +34,31 @@ std::string Describe(const std::string& app, bool uninstallShortcut, const std::
                     "StandardReg=0\r\nCreateUninstallShortcut=" +
                     (uninstallShortcut ? "1" : "0") +
                     "\r\n[Directories]\r\nFolderCount=0\r\n[Registry]\r\nRegCount=0\r\n" + links;
-  return "{\"setup_inf\": " + Json(inf) +
-         ", \"files\": [{\"target\": \"%selected%\\\\bin\\\\app.exe\", \"content\": \"MZ app\"}]"
-         ", \"extra_entries\": [{\"name\": \"vq32u$$.ex_\", \"content\": \"MZ Deinstallation\"}]}";
+  return MediumJson(inf, {{"%selected%\\bin\\app.exe", "MZ app"}});
 }
 
 std::string UniqueAppName(const std::string& tag) {
   return "VelkinLnk " + tag + " " + std::to_string(GetCurrentProcessId());
 }
 
-std::string ShellFolder(const char* name) {
-  return ReadRegString(HKEY_CURRENT_USER,
-                       "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                       name)
-      .value_or("");
-}
-
-// Welcome page to the installation window. group: typed into the program-folder page's name
-// field; noShortcuts: "Keine Verknüpfungen" ticked instead.
-void WalkToInstall(const Program& p, const std::string& destination, const std::string& group,
-                   bool noShortcuts) {
-  WaitWindow(p, "TSchritt1").Child("Button", "&Weiter").Click();
-  Window ziel = WaitWindow(p, "TSchritt4");
-  ziel.ChildAt("Edit", 0).SetText(destination);
-  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == destination; }, 5000);
-  ziel.Child("Button", "&Weiter").Click();
-  Window menu = WaitWindow(p, "TSchritt6");
-  if (noShortcuts) {
-    menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
-  } else {
-    menu.ChildAt("Edit", 0).SetText(group);
-    WaitUntil([&] { return menu.ChildAt("Edit", 0).Text() == group; }, 5000);
-  }
-  menu.Child("Button", "&Weiter").Click();
-  WaitWindow(p, "TSchritt5").Child("Button", "&Weiter").Click();
-  WaitWindow(p, "TSchritt7").Child("Button", "&Installieren").Click();
-  WaitWindow(p, "TInstall", "Setup.");
-}
-
+// Installs from the medium. group: typed into the program-folder page's name field;
+// noShortcuts: "Keine Verknüpfungen" ticked instead.
 void Install(const Medium& m, const std::string& dest, const std::string& group,
              bool noShortcuts) {
   Program p = m.StartSetup();
-  WalkToInstall(p, dest, group, noShortcuts);
-  Window ready = WaitWindow(p, "TReady", "", kRunTimeoutMs);
-  ready.Child("Button", "&Beenden").Click();
-  p.WaitExit();
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (auto& l : lines) s += l + "\r\n";
-  return s;
+  WizardEntries entries;
+  if (!noShortcuts) entries.group = group;
+  WalkToInstall(p, dest, entries);
+  FinishAndEnd(p, kRunTimeoutMs);
 }
 
 std::vector<std::string> Record(const std::string& app, const std::string& dest,
                                 const std::vector<std::string>& links,
                                 const std::string& groupLabel) {
-  std::vector<std::string> r = {
-      ";Manuelle Deinstallation:",
-      ";Ziehen Sie diese Datei auf \"Inst_" + app + "_remove.exe\" im Windows-Ordner.", ";",
-      "[Settings]", "Signature=\"#$Dravenz_Velkin$#\"", "AppName=\"" + app + "\"",
-      "Company=\"Firma\"", "Version=\"1.0\"", "StandardReg=0", "Refluma=0", "[Directories]",
-      "MainDir=" + dest, "[Files]", "FileCount=1", "File1=" + dest + "\\bin\\app.exe",
-      "[ExtraFiles]", "ExtraCount=1", "ExFile1=" + dest + "\\bin\\app.exe", "[ExtraDir]",
-      "DirCount=0"};
-  r.insert(r.end(), links.begin(), links.end());
+  std::vector<std::string> r = Head(app, "Firma", "1.0", false, false, dest);
+  Append(r, {"[Files]", "FileCount=1", "File1=" + dest + "\\bin\\app.exe", "[ExtraFiles]",
+             "ExtraCount=1", "ExFile1=" + dest + "\\bin\\app.exe", "[ExtraDir]", "DirCount=0"});
+  Append(r, links);
   r.push_back("[ProgramPath]");
   r.push_back("Path=\"" + ShellFolder("Programs") + "\\" + groupLabel + "\"");
   return r;

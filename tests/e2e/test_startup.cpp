@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "scenario.h"
 
 using namespace e2e;
 
@@ -17,25 +18,6 @@ const char* const kMissingText =
     "Die Steuerdatei \"Setup.inf\" wurde nicht gefunden. Setup kann nicht ausgeführt werden.\r"
     "Wenden Sie sich bitte an den Hersteller des zu installierenden Programms, um Hilfe zu "
     "erhalten!";
-const char* const kQuitText =
-    "Das Setup ist noch nicht vollständig.\rWenn Sie jetzt beenden, wird das Programm nicht auf "
-    "Ihrem Computer installiert.\r\rSie können Setup zu einem späteren Zeitpunkt neu starten, um "
-    "die Installation fortzusetzen.\rSoll Setup jetzt beendet werden?";
-
-// The design name that the program gives each of its windows and controls.
-std::string DesignName(HWND h) {
-  HANDLE atom = GetPropA(h, "VelkinName");
-  if (!atom) return "";
-  char buf[256];
-  UINT n = GlobalGetAtomNameA(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(atom)), buf, sizeof buf);
-  return std::string(buf, n);
-}
-
-Window Named(const Window& form, const std::string& name) {
-  for (const Window& c : form.Children())
-    if (DesignName(c.Handle()) == name) return c;
-  Fail("no control " + name + " in " + form.Describe());
-}
 
 // A window of the program, visible or not.
 Window AnyWindow(const Program& p, const std::string& cls) {
@@ -44,18 +26,10 @@ Window AnyWindow(const Program& p, const std::string& cls) {
   return w;
 }
 
-bool IsVisible(const Program& p, const std::string& cls) {
-  return static_cast<bool>(FindTopLevel({cls, "", p.Pid(), true}));
-}
-
 std::vector<std::string> Inf(const std::vector<std::string>& settings) {
   std::vector<std::string> lines = {"[Settings]"};
   lines.insert(lines.end(), settings.begin(), settings.end());
   return lines;
-}
-
-void ExpectNoMessageBox(const Program& p) {
-  for (const Window& w : TopLevelWindows(p.Pid())) EXPECT_NE(w.ClassName(), "#32770") << w.Describe();
 }
 
 }  // namespace
@@ -98,9 +72,9 @@ TEST(Startup, FirstPageDependsOnExactReadyArgument) {
     // The page is shown first, then the preparation window hidden.
     EXPECT_TRUE(WaitUntil([&] { return !IsVisible(p, "THauptprogramm"); }, 5000));
     // The start-up ran in full either way.
-    EXPECT_EQ(Named(AnyWindow(p, "TReady"), "Label1").Text(),
+    EXPECT_EQ(AnyWindow(p, "TReady").Named("Label1").Text(),
               "Die Installation von Startseite 3.1 wurde beendet.");
-    EXPECT_EQ(Named(AnyWindow(p, "THauptprogramm"), "ProgressBar1").ProgressPos(), 100);
+    EXPECT_EQ(AnyWindow(p, "THauptprogramm").Named("ProgressBar1").ProgressPos(), 100);
     p.Kill();
   }
 }
@@ -112,22 +86,22 @@ TEST(Startup, ControlFileFillsThePages) {
                                  "Information=yes", "StandardReg=1"}));
   Program p = m.StartSetup();
   WaitWindow(p, "TSchritt1");
-  EXPECT_EQ(Named(AnyWindow(p, "THauptprogramm"), "Label1").Text(), "Setup für  1.0");
-  EXPECT_EQ(Named(AnyWindow(p, "TInstall"), "Label12").Text(),
+  EXPECT_EQ(AnyWindow(p, "THauptprogramm").Named("Label1").Text(), "Setup für  1.0");
+  EXPECT_EQ(AnyWindow(p, "TInstall").Named("Label12").Text(),
             " 1.0 Setup führt die gewünschten Operationen aus.");
-  EXPECT_EQ(Named(AnyWindow(p, "TReady"), "Label1").Text(),
+  EXPECT_EQ(AnyWindow(p, "TReady").Named("Label1").Text(),
             "Die Installation von  1.0 wurde beendet.");
   Window welcome = AnyWindow(p, "TSchritt1");
-  EXPECT_EQ(Named(welcome, "Label1").Text(), "Willkommen zum Velkin-Assistenten für 1.0");
-  EXPECT_EQ(Named(welcome, "Label2").Text(), "Es wird jetzt 1.0 auf Ihrem Computer installiert.");
-  EXPECT_EQ(Named(AnyWindow(p, "TSchritt4"), "Label4").Text(),
+  EXPECT_EQ(welcome.Named("Label1").Text(), "Willkommen zum Velkin-Assistenten für 1.0");
+  EXPECT_EQ(welcome.Named("Label2").Text(), "Es wird jetzt 1.0 auf Ihrem Computer installiert.");
+  EXPECT_EQ(AnyWindow(p, "TSchritt4").Named("Label4").Text(),
             "Bitte geben Sie an, in welchem Verzeichnis Sie 1.0 installieren wollen:");
   // A blank company gives the display title as the program-folder name.
-  EXPECT_EQ(Named(AnyWindow(p, "TSchritt6"), "Edit1").Text(), "1.0");
+  EXPECT_EQ(AnyWindow(p, "TSchritt6").Named("Edit1").Text(), "1.0");
   // The licence is on but its text is missing; the information is off ("yes").
-  EXPECT_EQ(Named(AnyWindow(p, "TSchritt2"), "Memo1").Text(),
+  EXPECT_EQ(AnyWindow(p, "TSchritt2").Named("Memo1").Text(),
             "Setup konnte keine Lizenzangaben finden.");
-  EXPECT_EQ(Named(AnyWindow(p, "TSchritt3"), "Memo1").Text(), "");
+  EXPECT_EQ(AnyWindow(p, "TSchritt3").Named("Memo1").Text(), "");
   p.Kill();
 }
 
@@ -149,12 +123,12 @@ TEST(Startup, TextsAndProgramGroupsReachTheirPages) {
   CreateFolders(group);
   Program p = m.StartSetup();
   WaitWindow(p, "TSchritt1");
-  EXPECT_EQ(Named(AnyWindow(p, "TSchritt1"), "Label1").Text(),
+  EXPECT_EQ(AnyWindow(p, "TSchritt1").Named("Label1").Text(),
             "Willkommen zum Velkin-Assistenten für Demo 50% 2.5");
-  EXPECT_EQ(Named(AnyWindow(p, "TSchritt2"), "Memo1").Text(), "Lizenz Zeile 1\r\nGröße: 2");
-  EXPECT_EQ(Named(AnyWindow(p, "TSchritt3"), "Memo1").Text(), "Hinweis");
-  EXPECT_EQ(Named(AnyWindow(p, "TSchritt6"), "Edit1").Text(), "Morvane Test");
-  std::vector<std::string> groups = Named(AnyWindow(p, "TSchritt6"), "ListBox1").ListItems();
+  EXPECT_EQ(AnyWindow(p, "TSchritt2").Named("Memo1").Text(), "Lizenz Zeile 1\r\nGröße: 2");
+  EXPECT_EQ(AnyWindow(p, "TSchritt3").Named("Memo1").Text(), "Hinweis");
+  EXPECT_EQ(AnyWindow(p, "TSchritt6").Named("Edit1").Text(), "Morvane Test");
+  std::vector<std::string> groups = AnyWindow(p, "TSchritt6").Named("ListBox1").ListItems();
   EXPECT_NE(std::find(groups.begin(), groups.end(), name), groups.end());
   p.Kill();
   DeleteTree(group);
@@ -169,7 +143,7 @@ TEST(Startup, QuitQuestionNoKeepsThePageYesEndsTheProgram) {
   Window page = WaitWindow(p, "TSchritt1", "Willkommen.");
 
   // Cancel, then No.
-  Named(page, "Button1").Click();
+  page.Named("Button1").Click();
   MsgBox box = WaitMessageBox(p);
   box.Expect("Setup beenden", kQuitText);
   EXPECT_EQ(box.ButtonIds(), (std::vector<int>{IDYES, IDNO}));
@@ -202,7 +176,7 @@ TEST(Startup, FinishPageEndsWithoutAQuestion) {
   {
     Program p = m.StartSetup("/ready");
     Window ready = WaitWindow(p, "TReady", "Fertig.");
-    Named(ready, "Button1").Click();
+    ready.Named("Button1").Click();
     EXPECT_TRUE(p.Wait(10000));
     ExpectNoMessageBox(p);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "scenario.h"
 
 using namespace e2e;
 
@@ -26,12 +27,6 @@ std::string UninstallExeUnix() {
 std::string UninstallExe() { return ToWindowsPath(UninstallExeUnix()); }
 
 std::string Pid() { return std::to_string(GetCurrentProcessId()); }
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string s;
-  for (auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 void SetIni(const std::string& file, const std::string& section, const std::string& key,
             const std::string& value) {
@@ -129,36 +124,14 @@ TEST(Uninstall, RemovalAfterARealInstallationAndSelfDeletion) {
                            "[Directories]", "FolderCount=2", "Folder1=\\Daten",
                            "Folder2=\\Daten\\Leer", "[Registry]", "RegCount=0", "[Links]",
                            "LinkCount=0"});
-  auto json = [](const std::string& s) {
-    std::string o = "\"";
-    for (unsigned char c : s) {
-      if (c == '"' || c == '\\') o += '\\';
-      if (c == '\r') { o += "\\r"; continue; }
-      if (c == '\n') { o += "\\n"; continue; }
-      o += static_cast<char>(c);
-    }
-    return o + "\"";
-  };
-  m.Build("{\"setup_inf\": " + json(inf) +
-          ", \"files\": [{\"target\": \"%selected%\\\\bin\\\\a.exe\", \"content\": \"MZ a\"},"
-          " {\"target\": \"%selected%\\\\Daten\\\\d.txt\", \"content\": \"d\"}],"
-          " \"uninstaller\": " + json(UninstallExeUnix()) + "}");
+  m.Build(MediumJson(inf, {{"%selected%\\bin\\a.exe", "MZ a"}, {"%selected%\\Daten\\d.txt", "d"}},
+                     ", \"uninstaller\": " + Json(UninstallExeUnix()), false));
 
   Program setup = m.StartSetup();
-  WaitWindow(setup, "TSchritt1").Child("Button", "&Weiter").Click();
-  Window ziel = WaitWindow(setup, "TSchritt4");
-  ziel.ChildAt("Edit", 0).SetText(dest);
-  WaitUntil([&] { return ziel.ChildAt("Edit", 0).Text() == dest; }, 5000);
-  ziel.Child("Button", "&Weiter").Click();
-  Window menu = WaitWindow(setup, "TSchritt6");
-  menu.Child("Button", "Keine Verknüpfungen").SetChecked(true);
-  menu.Child("Button", "&Weiter").Click();
-  WaitWindow(setup, "TSchritt5").Child("Button", "&Weiter").Click();
-  WaitWindow(setup, "TSchritt7").Child("Button", "&Installieren").Click();
-  WaitWindow(setup, "TReady", "", kRunTimeoutMs).Child("Button", "&Beenden").Click();
-  setup.WaitExit();
+  ClickThroughToInstall(setup, dest);
+  FinishAndEnd(setup, kRunTimeoutMs);
 
-  const std::string uninstaller = WindowsDir() + "\\Inst_" + app + "_remove.exe";
+  const std::string uninstaller = InstalledUninstaller(app);
   const std::string record = dest + "\\Uninstall.inf";
   ASSERT_TRUE(FileExists(uninstaller));
   ASSERT_TRUE(FileExists(record));

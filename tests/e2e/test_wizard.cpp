@@ -10,38 +10,11 @@
 #include <vector>
 
 #include "driver.h"
+#include "scenario.h"
 
 using namespace e2e;
 
 namespace {
-
-const char kQuitText[] =
-    "Das Setup ist noch nicht vollständig.\rWenn Sie jetzt beenden, wird das Programm nicht auf "
-    "Ihrem Computer installiert.\r\rSie können Setup zu einem späteren Zeitpunkt neu starten, um "
-    "die Installation fortzusetzen.\rSoll Setup jetzt beendet werden?";
-
-// A control of a page by its design name (the window property the programs give every control).
-Window Named(const Window& page, const std::string& name) {
-  struct Search {
-    ATOM atom;
-    HWND found;
-  } s{GlobalFindAtomA(name.c_str()), nullptr};
-  if (s.atom) {
-    EnumChildWindows(
-        page.Handle(),
-        [](HWND h, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          if (reinterpret_cast<UINT_PTR>(GetPropA(h, "VelkinName")) == s->atom) {
-            s->found = h;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&s));
-  }
-  if (!s.found) Fail("Kein Steuerelement " + name + " auf " + page.Describe());
-  return Window(s.found);
-}
 
 // Memory in the setup program's process, for the tree view messages that take pointers.
 class RemoteBuffer {
@@ -139,7 +112,7 @@ class Wizard {
   Program& program() { return program_; }
   const Window& page() const { return page_; }
   std::string PageClass() const { return page_.ClassName(); }
-  Window Control(const std::string& name) const { return Named(page_, name); }
+  Window Control(const std::string& name) const { return page_.Named(name); }
 
   // Presses a button of the current page that leads to another page, and waits for it.
   void Go(const std::string& button) {

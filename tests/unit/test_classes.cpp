@@ -7,39 +7,14 @@
 
 #include "classes.h"
 #include "sysutils.h"
+#include "unit_support.h"
+
+using unit::ReadBytes;
+using unit::WriteBytes;
 
 namespace {
 
-std::string TempDir() {
-  static std::string dir;
-  if (dir.empty()) {
-    char buf[MAX_PATH];
-    GetTempPathA(sizeof buf, buf);
-    dir = IncludeTrailingBackslash(buf) + "velkin_classes_" + IntToStr(GetCurrentProcessId());
-    CreateDirectoryA(dir.c_str(), nullptr);
-  }
-  return dir;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::string r;
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  char buf[4096];
-  DWORD got;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) r.append(buf, got);
-  CloseHandle(h);
-  return r;
-}
-
-void WriteBytes(const std::string& path, const std::string& data) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD written;
-  WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
-  CloseHandle(h);
-}
+std::string TempDir() { return unit::TempRoot("velkin_classes_"); }
 
 std::vector<std::string> Lines(const TStringList& l) { return l.Lines(); }
 

@@ -12,34 +12,22 @@
 #include "MediaAndArchive.h"
 #include "StepComponents.h"
 #include "sysutils.h"
+#include "unit_support.h"
 #include "zipmaster.h"
+
+using unit::WriteBytes;
+using unit::StoredZip;
+using unit::RecordingDisplay;
 
 namespace {
 
-std::string TempRoot() {
-  static std::string dir;
-  if (dir.empty()) {
-    char buf[MAX_PATH];
-    GetTempPathA(sizeof buf, buf);
-    dir = IncludeTrailingBackslash(buf) + "velkin_components_" + IntToStr(GetCurrentProcessId());
-    CreateDirectoryA(dir.c_str(), nullptr);
-  }
-  return dir;
-}
+std::string TempRoot() { return unit::TempRoot("velkin_components_"); }
 
 // A fresh folder of its own for each case.
 std::string CaseFolder(const std::string& name) {
   const std::string dir = TempRoot() + "\\" + name;
   ForceDirectories(dir);
   return dir;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -65,68 +53,6 @@ const std::string& Marker() {
   }
   return bytes;
 }
-
-void Put16(std::string& s, unsigned v) {
-  s += static_cast<char>(v & 0xFF);
-  s += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& s, unsigned long v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, (v >> 16) & 0xFFFF);
-}
-
-// A ZIP archive with stored entries.
-std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string out, central;
-  for (const auto& e : entries) {
-    const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(e.second.data()),
-                                    static_cast<uInt>(e.second.size()));
-    const unsigned long offset = out.size();
-    std::string common;
-    Put16(common, 20);
-    Put16(common, 0);
-    Put16(common, 0);
-    Put16(common, 0);
-    Put16(common, 0x21);
-    Put32(common, crc);
-    Put32(common, e.second.size());
-    Put32(common, e.second.size());
-    Put16(common, e.first.size());
-    Put16(common, 0);
-    Put32(out, 0x04034b50);
-    out += common + e.first + e.second;
-    Put32(central, 0x02014b50);
-    Put16(central, 20);
-    central += common;
-    Put16(central, 0);
-    Put16(central, 0);
-    Put16(central, 0);
-    Put32(central, 0);
-    Put32(central, offset);
-    central += e.first;
-  }
-  const unsigned long cdOffset = out.size();
-  out += central;
-  Put32(out, 0x06054b50);
-  Put16(out, 0);
-  Put16(out, 0);
-  Put16(out, entries.size());
-  Put16(out, entries.size());
-  Put32(out, central.size());
-  Put32(out, cdOffset);
-  Put16(out, 0);
-  return out;
-}
-
-class RecordingDisplay : public TProgressDisplay {
- public:
-  std::vector<std::string> events;
-  void SetStepLine(const std::string& t) override { events.push_back("step:" + t); }
-  void SetItemLine(const std::string& t) override { events.push_back("item:" + t); }
-  void SetBarPosition(int p) override { events.push_back("bar:" + IntToStr(p)); }
-  void SwitchBarToPercent() override { events.push_back("percent"); }
-  void RepaintWindow() override { events.push_back("repaint"); }
-};
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;

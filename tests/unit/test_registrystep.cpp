@@ -18,6 +18,11 @@
 #include "StepWebUpdate.h"
 #include "UninstallRecord.h"
 #include "sysutils.h"
+#include "unit_support.h"
+
+using unit::Lines;
+using unit::RecordingDisplay;
+using unit::WriteBytes;
 
 namespace {
 
@@ -154,40 +159,7 @@ class FixedFolders : public TFolderSource {
   std::string RegistryText(HKEY, const std::string&, const std::string&) override { return ""; }
 };
 
-class RecordingDisplay : public TProgressDisplay {
- public:
-  std::vector<std::string> events;
-  void SetStepLine(const std::string& t) override { events.push_back("step:" + t); }
-  void SetItemLine(const std::string& t) override { events.push_back("item:" + t); }
-  void SetBarPosition(int p) override { events.push_back("bar:" + IntToStr(p)); }
-  void SwitchBarToPercent() override { events.push_back("percent"); }
-  void RepaintWindow() override { events.push_back("repaint"); }
-};
-
-std::string TempFolder() {
-  static std::string dir;
-  if (dir.empty()) {
-    char buf[MAX_PATH];
-    GetTempPathA(sizeof buf, buf);
-    dir = IncludeTrailingBackslash(buf) + "velkin_regstep_" + IntToStr(GetCurrentProcessId());
-    CreateDirectoryA(dir.c_str(), nullptr);
-  }
-  return dir;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD written = 0;
-  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(h);
-}
-
-std::vector<std::string> Lines(const TStringList& l) {
-  std::vector<std::string> v;
-  for (int i = 0; i < l.Count(); ++i) v.push_back(l[i]);
-  return v;
-}
+std::string TempFolder() { return unit::TempRoot("velkin_regstep_"); }
 
 // An installation context on a control file and a list file of the test, with the summary
 // page's user name and company, and the start-up settings restored afterwards.
@@ -200,8 +172,8 @@ struct StepRun {
   StepRun(const std::string& inf, const std::string& list = "[Listfile]\r\nFileCount=0\r\n") {
     static int serial = 0;
     const std::string base = TempFolder() + "\\run" + IntToStr(++serial);
-    WriteText(base + ".inf", inf);
-    WriteText(base + ".lst", list);
+    WriteBytes(base + ".inf", inf);
+    WriteBytes(base + ".lst", list);
     ctx.ControlFile.reset(new TIniFile(base + ".inf"));
     ctx.ListFile.reset(new TIniFile(base + ".lst"));
     ctx.Registry.reset(new TRegistry());

@@ -13,53 +13,18 @@
 #include "StepShortcuts.h"
 #include "shelllink.h"
 #include "sysutils.h"
+#include "unit_support.h"
+
+using unit::WriteBytes;
+using unit::ReadBytes;
+using unit::Lines;
 
 namespace {
 
-std::string TempRoot() {
-  static std::string dir;
-  if (dir.empty()) {
-    char buf[MAX_PATH];
-    GetTempPathA(sizeof buf, buf);
-    dir = IncludeTrailingBackslash(buf) + "velkin_lnk_" + IntToStr(GetCurrentProcessId());
-    CreateDirectoryA(dir.c_str(), nullptr);
-  }
-  return dir;
-}
+std::string TempRoot() { return unit::TempRoot("velkin_lnk_"); }
 
 // A fresh folder per test (the profile functions cache files by name).
-std::string NewFolder(const std::string& name) {
-  static int serial = 0;
-  const std::string path = TempRoot() + "\\" + name + IntToStr(++serial);
-  CreateDirectoryA(path.c_str(), nullptr);
-  return path;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
-}
-
-std::string ReadBytes(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-  CloseHandle(h);
-  return bytes;
-}
-
-std::vector<std::string> Lines(const TStringList& l) {
-  std::vector<std::string> v;
-  for (int i = 0; i < l.Count(); ++i) v.push_back(l[i]);
-  return v;
-}
+std::string NewFolder(const std::string& name) { return unit::NewFolder(TempRoot(), name); }
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;

@@ -12,63 +12,19 @@
 #include "PayloadFiles.h"
 #include "UninstallRecord.h"
 #include "sysutils.h"
+#include "unit_support.h"
+
+using unit::WriteBytes;
+using unit::ReadBytes;
+using unit::Joined;
+using unit::RecordingDisplay;
 
 namespace {
 
-std::string TempRoot() {
-  static std::string dir;
-  if (dir.empty()) {
-    char buf[MAX_PATH];
-    GetTempPathA(sizeof buf, buf);
-    dir = IncludeTrailingBackslash(buf) + "velkin_record_" + IntToStr(GetCurrentProcessId());
-    CreateDirectoryA(dir.c_str(), nullptr);
-  }
-  return dir;
-}
+std::string TempRoot() { return unit::TempRoot("velkin_record_"); }
 
 // A fresh folder per test (the profile functions cache files by name).
-std::string NewFolder(const std::string& name) {
-  static int serial = 0;
-  const std::string path = TempRoot() + "\\" + name + IntToStr(++serial);
-  CreateDirectoryA(path.c_str(), nullptr);
-  return path;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
-}
-
-std::string ReadBytes(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
-  CloseHandle(h);
-  return bytes;
-}
-
-std::string Joined(const TStringList& l) {
-  std::string s;
-  for (int i = 0; i < l.Count(); ++i) s += l[i] + "\n";
-  return s;
-}
-
-class RecordingDisplay : public TProgressDisplay {
- public:
-  std::vector<std::string> events;
-  void SetStepLine(const std::string& t) override { events.push_back("step:" + t); }
-  void SetItemLine(const std::string& t) override { events.push_back("item:" + t); }
-  void SetBarPosition(int p) override { events.push_back("bar:" + IntToStr(p)); }
-  void SwitchBarToPercent() override { events.push_back("percent"); }
-  void RepaintWindow() override { events.push_back("repaint"); }
-};
+std::string NewFolder(const std::string& name) { return unit::NewFolder(TempRoot(), name); }
 
 // A context on a control file of the given text, a destination folder and a Windows folder that
 // are temporary folders of this test.
