@@ -138,9 +138,7 @@ TEST(InstallInput, CancelDuringAnExtractionChangesNothing) {
 
   // The item line moved from file to file.
   EXPECT_EQ(items.front(), "Initialisierung...");
-  EXPECT_NE(std::find(items.begin(), items.end(),
-                      "Datei \"" + dest + "\\daten\\teil2.bin\" wird kopiert..."),
-            items.end());
+  EXPECT_GE(FileNumberIn(items.back()), 3) << items.back();
   ExpectCompleteInstallation(app, dest);
   RemoveInstalledUninstaller(app);
 }
