@@ -12,10 +12,7 @@
 TLabel::TLabel(TWinControl* parent, const std::string& name, int left, int top, int width,
                int height, const std::string& caption, bool wordWrap, TAlignment alignment)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   caption_ = caption;
   DWORD style = SS_NOTIFY;
   if (alignment == taRightJustify) {
@@ -56,10 +53,7 @@ LRESULT TLabel::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 TButton::TButton(TWinControl* parent, const std::string& name, int left, int top, int width,
                  int height, const std::string& caption)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   caption_ = caption;
   CreateHandle("Button", BS_PUSHBUTTON | WS_TABSTOP, 0);
 }
@@ -71,10 +65,7 @@ void TButton::Command(WORD code) {
 TCheckBox::TCheckBox(TWinControl* parent, const std::string& name, int left, int top, int width,
                      int height, const std::string& caption)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   caption_ = caption;
   CreateHandle("Button", BS_AUTOCHECKBOX | WS_TABSTOP, 0);
 }
@@ -96,10 +87,7 @@ void TCheckBox::Command(WORD code) {
 TRadioButton::TRadioButton(TWinControl* parent, const std::string& name, int left, int top,
                            int width, int height, const std::string& caption, bool firstOfGroup)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   caption_ = caption;
   CreateHandle("Button", BS_AUTORADIOBUTTON | WS_TABSTOP | (firstOfGroup ? WS_GROUP : 0), 0);
 }
@@ -131,10 +119,7 @@ void TRadioButton::Command(WORD code) {
 TEdit::TEdit(TWinControl* parent, const std::string& name, int left, int top, int width,
              int height, const std::string& text)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   caption_ = text;
   color_ = clWindow;
   CreateHandle("Edit", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE);
@@ -170,10 +155,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 TMemo::TMemo(TWinControl* parent, const std::string& name, int left, int top, int width,
              int height, bool readOnly, bool scrollBars)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   color_ = clWindow;
   DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_TABSTOP | ES_WANTRETURN;
   if (readOnly) style |= ES_READONLY;
@@ -199,10 +181,7 @@ void TMemo::SetText(const std::string& text) { SetLines(SplitLines(text)); }
 TListBox::TListBox(TWinControl* parent, const std::string& name, int left, int top, int width,
                    int height)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   color_ = clWindow;
   CreateHandle("ListBox", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                WS_EX_CLIENTEDGE);
@@ -241,10 +220,7 @@ void TListBox::Command(WORD code) {
 TProgressBar::TProgressBar(TWinControl* parent, const std::string& name, int left, int top,
                            int width, int height)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   CreateHandle(PROGRESS_CLASSA, PBS_SMOOTH, 0);
   SetRange(0, 100);
 }
@@ -269,10 +245,7 @@ void TProgressBar::SetPosition(int position) {
 TImage::TImage(TWinControl* parent, const std::string& name, int left, int top, int width,
                int height)
     : TGraphicControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
 }
 
 void TImage::SetPicture(const TBitmap& picture) {
@@ -293,10 +266,7 @@ void TImage::Paint(TCanvas& canvas) {
 TBevel::TBevel(TWinControl* parent, const std::string& name, int left, int top, int width,
                int height, TBevelShape shape)
     : TGraphicControl(parent, name), Shape(shape) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
 }
 
 void TBevel::Paint(TCanvas& canvas) {

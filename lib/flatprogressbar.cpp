@@ -5,10 +5,7 @@
 TFlatProgressBar::TFlatProgressBar(TWinControl* parent, const std::string& name, int left,
                                    int top, int width, int height)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   CreateOwnHandle("TFlatProgressBar", WS_VISIBLE, 0, parent ? parent->Handle() : nullptr);
 }
 

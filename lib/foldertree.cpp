@@ -57,10 +57,7 @@ std::vector<std::string> SplitPath(const std::string& path) {
 TLsDirTree21::TLsDirTree21(TWinControl* parent, const std::string& name, int left, int top,
                            int width, int height)
     : TWinControl(parent, name) {
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
+  InitBounds(left, top, width, height);
   color_ = clWindow;
   // The selection stays visible while another control has the focus; no drag and drop.
   CreateHandle(WC_TREEVIEWA,

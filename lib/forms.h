@@ -76,6 +76,13 @@ class TControl {
 
  protected:
   virtual void BoundsChanged() {}
+  // Sets the design position and size before the control's window exists.
+  void InitBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+  }
 
   std::string name_;
   TWinControl* parent_;
