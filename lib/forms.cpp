@@ -431,6 +431,30 @@ LRESULT CALLBACK VelkinSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return self->WndProc(msg, wp, lp);
 }
 
+// Our own windows (forms, panels) paint their background colour and their windowless controls
+// themselves, in one pass, and lay out their aligned children when they are resized.
+bool TWinControl::OwnWindowMessage(UINT msg, LRESULT& result) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      FillRect(dc, &ps.rcPaint, BackgroundBrush());
+      PaintGraphicControls(dc, ps.rcPaint);
+      EndPaint(hwnd_, &ps);
+      result = 0;
+      return true;
+    }
+    case WM_SIZE:
+      Realign();
+      return false;
+    default:
+      return false;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TPanel
 
@@ -443,23 +467,8 @@ TPanel::TPanel(TWinControl* parent, const std::string& name) : TWinControl(paren
 }
 
 LRESULT TPanel::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      FillRect(dc, &ps.rcPaint, BackgroundBrush());
-      PaintGraphicControls(dc, ps.rcPaint);
-      EndPaint(hwnd_, &ps);
-      return 0;
-    }
-    case WM_SIZE:
-      Realign();
-      break;
-    default:
-      break;
-  }
+  LRESULT result = 0;
+  if (OwnWindowMessage(msg, result)) return result;
   return TWinControl::WndProc(msg, wp, lp);
 }
 
@@ -561,18 +570,12 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       Close();
       return 0;
     case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd_, &ps);
-      FillRect(dc, &ps.rcPaint, BackgroundBrush());
-      PaintGraphicControls(dc, ps.rcPaint);
-      EndPaint(hwnd_, &ps);
-      return 0;
-    }
-    case WM_SIZE:
-      Realign();
+    case WM_PAINT:
+    case WM_SIZE: {
+      LRESULT result = 0;
+      if (OwnWindowMessage(msg, result)) return result;
       break;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wp) == WA_INACTIVE) {
         lastFocus_ = GetFocus();

@@ -152,6 +152,8 @@ class TWinControl : public TControl {
   void CreateOwnHandle(const char* cls, DWORD style, DWORD exStyle, HWND parent);
   LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
   void PaintGraphicControls(HDC dc, const RECT& clip);
+  // Background, windowless controls and layout of our own windows; true when handled.
+  bool OwnWindowMessage(UINT msg, LRESULT& result);
   // Called for WM_COMMAND / WM_NOTIFY from a child window of this control.
   virtual void Command(WORD code) { (void)code; }
   virtual LRESULT Notify(NMHDR* hdr) { (void)hdr; return 0; }
