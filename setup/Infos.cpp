@@ -10,14 +10,9 @@ TSchritt3* Schritt3 = nullptr;
 
 TSchritt3::TSchritt3()
     : TForm("TSchritt3", "Informationen.", PageFrame::kClientWidth, PageFrame::kClientHeight) {
-  PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth);
-  PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
-  PageFrame::ProductMark(Panel2, Label3, Label11);
+  PageFrame::Build(*this, Label11);
 
-  Button4.OnClick = [this] { Button4Click(); };
-  Button2.OnClick = [this] { Button2Click(); };
   Button1.OnClick = [this] { Button1Click(); };
-  OnClose = [this](TCloseAction& a) { FormClose(a); };
 }
 
 void TSchritt3::Button2Click() {

@@ -22,4 +22,17 @@ void ButtonBar(TPanel& bar, int width);
 void ProductMark(TPanel& mark, TLabel& name, TLabel& version);
 void MakeBold(TControl& c);
 
+// Gives a page its frame and wires the handlers that every page with a Back button has: Back,
+// forward and the close box. The Cancel button's handler differs (the licence page declines), so
+// each page wires that one itself.
+template <class Page>
+void Build(Page& page, TLabel& version, int width = kClientWidth) {
+  Header(page.Panel3, page.Label1, page.Bevel2, width);
+  ButtonBar(page.Panel1, width);
+  ProductMark(page.Panel2, page.Label3, version);
+  page.Button4.OnClick = [&page] { page.Button4Click(); };
+  page.Button2.OnClick = [&page] { page.Button2Click(); };
+  page.OnClose = [&page](TCloseAction& a) { page.FormClose(a); };
+}
+
 }  // namespace PageFrame

@@ -11,16 +11,11 @@ std::string SavedGroupName;
 TSchritt6::TSchritt6()
     : TForm("TSchritt6", "Programmordner.", PageFrame::kClientWidth - 1,
             PageFrame::kClientHeight) {
-  PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth - 1);
-  PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth - 1);
-  PageFrame::ProductMark(Panel2, Label3, Label11);
+  PageFrame::Build(*this, Label11, PageFrame::kClientWidth - 1);
 
   ListBox1.OnClick = [this] { ListBox1Click(); };
   CheckBox1.OnClick = [this] { CheckBox1Click(); };
-  Button4.OnClick = [this] { Button4Click(); };
-  Button2.OnClick = [this] { Button2Click(); };
   Button1.OnClick = [this] { Button1Click(); };
-  OnClose = [this](TCloseAction& a) { FormClose(a); };
 }
 
 void TSchritt6::ListBox1Click() {

@@ -11,15 +11,10 @@ TSchritt7* Schritt7 = nullptr;
 
 TSchritt7::TSchritt7()
     : TForm("TSchritt7", "Übersicht.", PageFrame::kClientWidth, PageFrame::kClientHeight) {
-  PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth);
-  PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
-  PageFrame::ProductMark(Panel2, Label3, Label13);
+  PageFrame::Build(*this, Label13);
 
   OnShow = [this] { FormShow(); };
-  Button4.OnClick = [this] { Button4Click(); };
-  Button2.OnClick = [this] { Button2Click(); };
   Button1.OnClick = [this] { Button1Click(); };
-  OnClose = [this](TCloseAction& a) { FormClose(a); };
 }
 
 // Refreshed on every showing, so that going back and changing an entry shows the new value.

@@ -9,14 +9,9 @@ TSchritt5* Schritt5 = nullptr;
 
 TSchritt5::TSchritt5()
     : TForm("TSchritt5", "Benutzer.", PageFrame::kClientWidth, PageFrame::kClientHeight) {
-  PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth);
-  PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
-  PageFrame::ProductMark(Panel2, Label3, Label11);
+  PageFrame::Build(*this, Label11);
 
-  Button4.OnClick = [this] { Button4Click(); };
-  Button2.OnClick = [this] { Button2Click(); };
   Button1.OnClick = [this] { Button1Click(); };
-  OnClose = [this](TCloseAction& a) { FormClose(a); };
 }
 
 void TSchritt5::Button2Click() {

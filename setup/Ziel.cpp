@@ -23,18 +23,13 @@ std::string ProposedPath(const std::string& pickedFolder, const std::string& com
 TSchritt4::TSchritt4()
     : TForm("TSchritt4", "Installationsverzeichnis.", PageFrame::kClientWidth,
             PageFrame::kClientHeight) {
-  PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth);
-  PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
-  PageFrame::ProductMark(Panel2, Label3, Label11);
+  PageFrame::Build(*this, Label11);
 
   OnShow = [this] { FormShow(); };
   Edit1.OnKeyUp = [this](WORD key) { Edit1KeyUp(key); };
   LsDirTree211.OnMouseUp = [this](int b, int x, int y) { LsDirTree211MouseUp(b, x, y); };
   LsDirTree211.OnKeyUp = [this](WORD key) { LsDirTree211KeyUp(key); };
-  Button4.OnClick = [this] { Button4Click(); };
-  Button2.OnClick = [this] { Button2Click(); };
   Button1.OnClick = [this] { Button1Click(); };
-  OnClose = [this](TCloseAction& a) { FormClose(a); };
 }
 
 void TSchritt4::Pfaderstellung() {
