@@ -7,11 +7,22 @@
 
 namespace {
 
+// The key names of a path joined by single backslashes: leading, trailing and doubled
+// backslashes name nothing. Windows versions differ in how they take empty names, so they never
+// reach the registry, and every program that names a key from the same text names the same key.
 std::string StripBackslashes(const std::string& key) {
-  size_t b = 0, e = key.size();
-  while (b < e && key[b] == '\\') ++b;
-  while (e > b && key[e - 1] == '\\') --e;
-  return key.substr(b, e - b);
+  std::string out;
+  size_t pos = 0;
+  while (pos < key.size()) {
+    size_t end = key.find('\\', pos);
+    if (end == std::string::npos) end = key.size();
+    if (end > pos) {
+      if (!out.empty()) out += '\\';
+      out.append(key, pos, end - pos);
+    }
+    pos = end + 1;
+  }
+  return out;
 }
 
 [[noreturn]] void InvalidType(const std::string& name) {
@@ -327,4 +338,8 @@ HKEY RootFromName(const std::string& name, bool* known) {
   }
   if (known) *known = false;
   return HKEY_CURRENT_USER;
+}
+
+bool NamesAKey(const std::string& name) {
+  return name.find_first_not_of('\\') != std::string::npos;
 }

@@ -24,8 +24,9 @@ public:
   void SetAccess(REGSAM access) { access_ = access; }
 
   // A key starting with '\' is taken below the root, any other relative to the open key (or
-  // the root when none is open); leading and trailing backslashes are ignored. On success the
-  // key becomes the open one (the previous one is closed); on failure the previous one stays.
+  // the root when none is open); leading, trailing and doubled backslashes are ignored ("."
+  // and ".." are key names like any other). On success the key becomes the open one (the
+  // previous one is closed); on failure the previous one stays.
   bool OpenKey(const std::string& key, bool canCreate);
   bool OpenKeyReadOnly(const std::string& key);
   bool CreateKey(const std::string& key);  // creates without opening
@@ -74,3 +75,7 @@ private:
 // "HKDD"/"HKEY_DYN_DATA", compared after upper-casing. Any other name (also "") gives
 // HKEY_CURRENT_USER with *known = false.
 HKEY RootFromName(const std::string& name, bool* known = nullptr);
+
+// True when a text names at least one key, that is holds something besides backslashes. A name
+// without one, put after a key path, names that key itself.
+bool NamesAKey(const std::string& name);

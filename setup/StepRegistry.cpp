@@ -253,7 +253,7 @@ void WriteRegistryEntries(TInstallContext& ctx) {
   // An application name that is empty (or only backslashes) would put the entry's values on the
   // list of installed programs itself, and its removal would take every other entry with it.
   const std::string appName = ControlName(ctx, "AppName");
-  if (appName.find_first_not_of('\\') == std::string::npos)
+  if (!NamesAKey(appName))
     throw ERegistryException("Ungültiger Schlüssel für den Deinstallationseintrag");
   const std::string entry = UninstallEntryKeyPath(ctx);
   auto info = [&](const char* key) { return ini.ReadString("UninstallInfo", key, "1"); };

@@ -24,10 +24,6 @@ void ShowItem(TRemovalContext& ctx, int i, int n, const std::string& text) {
   ctx.Progress.SetBar(i * 100 / n);
 }
 
-// A registry name that holds a backslash would name a key further down or elsewhere; such a
-// name cannot come from a key the setup program made for this application.
-bool IsSingleKeyName(const std::string& name) { return name.find('\\') == std::string::npos; }
-
 std::string Normalised(const std::string& folder) {
   std::string f = folder;
   while (f.size() > 3 && (f.back() == '\\' || f.back() == '/')) f.pop_back();
@@ -46,6 +42,35 @@ bool IsDriveRoot(const std::string& folder) {
     if (second == std::string::npos || second + 1 >= f.size()) return true;
   }
   return false;
+}
+
+// The text after a "\\?\" or "\\.\" prefix, which hands a path to the system without
+// resolving it: "\\?\C:\x" is "C:\x", "\\?\UNC\server\share" is "\\server\share". Other
+// paths unchanged.
+std::string WithoutDevicePrefix(const std::string& path) {
+  const bool prefixed = path.size() >= 4 && path[0] == '\\' && path[1] == '\\' &&
+                        (path[2] == '?' || path[2] == '.') && path[3] == '\\';
+  if (!prefixed) return path;
+  const std::string rest = path.substr(4);
+  if (rest.size() >= 4 && AnsiSameText(rest.substr(0, 4), "UNC\\")) return "\\\\" + rest.substr(4);
+  return rest;
+}
+
+// The full path of a folder as the system resolves it, without a trailing backslash: prefix
+// taken off, "." and ".." resolved, short (8.3) names made long. Empty when the path names no
+// folder or file that can be found; with mayBeMissing, the full path is given instead then.
+std::string ResolvedFolder(const std::string& folder, bool mayBeMissing) {
+  const std::string plain = WithoutDevicePrefix(folder);
+  // Behind a prefix anything but a drive or a network path (a device, say) is nothing to resolve
+  // against the working folder.
+  if (!IsFullPath(plain)) return std::string();
+  char full[MAX_PATH * 4];
+  DWORD n = GetFullPathNameA(plain.c_str(), sizeof full, full, nullptr);
+  if (n == 0 || n >= sizeof full) return std::string();
+  char longPath[MAX_PATH * 4];
+  n = GetLongPathNameA(full, longPath, sizeof longPath);
+  if (n == 0 || n >= sizeof longPath) return mayBeMissing ? Normalised(full) : std::string();
+  return Normalised(longPath);
 }
 
 void AddStringValues(HKEY root, const std::string& key, std::vector<std::string>& out) {
@@ -114,12 +139,29 @@ std::vector<std::string> StandardProtectedFolders() {
   return out;
 }
 
+namespace {
+
+// Protected folders are compared in the form the system resolves them to: a record may spell
+// one with "\.", "..", a "\\?\" prefix or short names, and still name the same folder.
+bool IsProtectedResolved(const TRemovalContext& ctx, const std::string& resolved) {
+  if (IsDriveRoot(resolved)) return true;
+  for (const std::string& p : ctx.ProtectedFolders) {
+    auto known = ctx.ResolvedProtected.find(p);
+    if (known == ctx.ResolvedProtected.end()) {
+      std::string r = ResolvedFolder(p, true);
+      known = ctx.ResolvedProtected.emplace(p, r.empty() ? Normalised(p) : r).first;
+    }
+    if (AnsiSameText(known->second, resolved)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool IsProtectedFolder(const TRemovalContext& ctx, const std::string& folder) {
   if (IsDriveRoot(folder)) return true;
-  const std::string f = Normalised(folder);
-  for (const std::string& p : ctx.ProtectedFolders)
-    if (AnsiSameText(Normalised(p), f)) return true;
-  return false;
+  const std::string resolved = ResolvedFolder(folder, true);
+  return IsProtectedResolved(ctx, resolved.empty() ? Normalised(folder) : resolved);
 }
 
 bool DeleteRecordedFile(const std::string& path) {
@@ -128,8 +170,11 @@ bool DeleteRecordedFile(const std::string& path) {
 }
 
 bool RemoveFolderIfEmpty(const TRemovalContext& ctx, const std::string& folder) {
-  if (!IsFullPath(folder) || IsProtectedFolder(ctx, folder)) return false;
-  return RemoveDirectoryA(folder.c_str()) != 0;
+  if (!IsFullPath(folder) || IsDriveRoot(folder)) return false;
+  // The folder that is checked is the one that is removed.
+  const std::string resolved = ResolvedFolder(folder, false);
+  if (resolved.empty() || IsProtectedResolved(ctx, resolved)) return false;
+  return RemoveDirectoryA(resolved.c_str()) != 0;
 }
 
 void DeleteFiles(TRemovalContext& ctx) {
@@ -206,7 +251,8 @@ void RemoveRecordedValues(TRemovalContext& ctx) {
       continue;
     const std::string key = ctx.Record.ReadString(section, "Key", "");
     const std::string title = ctx.Record.ReadString(section, "Title", "");
-    if (!reg.OpenKey("\\" + key, true)) continue;
+    // A key that is not there holds no value to remove; opening it must not make it.
+    if (!reg.OpenKey("\\" + key, false)) continue;
     reg.DeleteValue(title);
   }
 }
@@ -221,11 +267,13 @@ void RemoveApplicationKey(TRemovalContext& ctx) {
   const std::string company = ctx.Record.ReadString("Settings", "Company", "1");
   const std::string app = ctx.Record.ReadString("Settings", "AppName", "1");
   const std::string version = ctx.Record.ReadString("Settings", "Version", "1");
-  if (company.empty() || app.empty()) return;
-  if (!IsSingleKeyName(company) || !IsSingleKeyName(app)) return;
+  // The setup program names the key from the same texts; backslashes in them make nested keys,
+  // the same ones here. A name that names no key would make the company's key, or Software
+  // itself, the application key.
+  if (!NamesAKey(company) || !NamesAKey(app)) return;
   const std::string appKey = "\\Software\\" + company + "\\" + app;
   const std::string versionKey = appKey + "\\" + version;
-  if (reg.OpenKey(versionKey, true)) {
+  if (reg.OpenKey(versionKey, false)) {
     reg.DeleteValue("Company");
     reg.DeleteValue("Name");
   }
@@ -243,9 +291,10 @@ void RemoveUninstallEntry(TRemovalContext& ctx) {
     ~CloseOnExit() { r.CloseKey(); }
   } close{reg};
   const std::string app = ctx.Record.ReadString("Settings", "AppName", "1");
-  if (app.empty() || !IsSingleKeyName(app)) return;
+  // Without a name the key would be the list of installed programs itself.
+  if (!NamesAKey(app)) return;
   const std::string key = std::string(UninstallEntriesKey) + "\\" + app;
-  if (reg.OpenKey(key, true)) {
+  if (reg.OpenKey(key, false)) {
     reg.DeleteValue("DisplayName");
     reg.DeleteValue("UninstallString");
   }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct TRemovalContext {
   // Folders that are never removed, even when empty: the Windows and system folders, the shell
   // folders of the user and of all users, the program-files folders, the temporary folder.
   std::vector<std::string> ProtectedFolders;
+  // Each of them as the system resolves it, worked out when first needed.
+  mutable std::map<std::string, std::string> ResolvedProtected;
 };
 
 // True for a fully qualified path: a drive letter, ":" and "\", or a network path "\\...".
@@ -54,12 +57,15 @@ struct TRemovalContext {
 bool IsFullPath(const std::string& path);
 // The folders that ProtectedFolders holds on this computer.
 std::vector<std::string> StandardProtectedFolders();
+// Also when the folder is spelled otherwise than the protected one: the full long paths that
+// the system resolves both to are compared.
 bool IsProtectedFolder(const TRemovalContext& ctx, const std::string& folder);
 
 // Plain file deletion of a fully qualified path; false when nothing was deleted.
 bool DeleteRecordedFile(const std::string& path);
-// Plain removal of an empty folder; drive roots, protected folders and paths that are not fully
-// qualified stay. False when nothing was removed.
+// Plain removal of an empty folder, of the folder the system resolves the path to; drive
+// roots, protected folders and paths that are not fully qualified stay. False when nothing was
+// removed.
 bool RemoveFolderIfEmpty(const TRemovalContext& ctx, const std::string& folder);
 
 // Step 2: [Files] FileCount / File<i>.

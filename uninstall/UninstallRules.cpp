@@ -12,7 +12,21 @@ namespace uninst {
 const char* const ApplicationTitle = "Velkin UnInstaller";
 const char* const RecordSignature = "#$Dravenz_Velkin$#";
 
-std::string RecordPath() { return ParamStr(1); }
+std::string FullPath(const std::string& path) {
+  if (path.empty()) return std::string();
+  char buf[MAX_PATH * 4];
+  const DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
+  if (n == 0 || n >= sizeof buf) return std::string();
+  return buf;
+}
+
+std::string RecordPath() {
+  // The profile functions would look for a name without a folder in the Windows folder, while the
+  // existence test and the deletion look in the working folder: one full path, worked out once,
+  // serves all of them.
+  static const std::string path = FullPath(ParamStr(1));
+  return path;
+}
 
 bool HasValidSignature(const TIniFile& record) {
   return record.ReadString("Settings", "Signature", "") == RecordSignature;

@@ -15,7 +15,13 @@ extern const char* const ApplicationTitle;
 // The exact value of [Settings] Signature in a record that the setup program wrote.
 extern const char* const RecordSignature;
 
-// The path of the uninstall record: the first command-line argument, used as it stands.
+// The full path of a file or folder name, taken against the working folder ("." and ".."
+// resolved); empty when there is none.
+std::string FullPath(const std::string& path);
+
+// The path of the uninstall record: the first command-line argument as a full path, taken against
+// the working folder at the first call; empty without an argument. The existence test, every
+// read of the record and its deletion use this one path.
 std::string RecordPath();
 
 // True when the record's [Settings] Signature is exactly the record signature (case counts).

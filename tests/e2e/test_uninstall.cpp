@@ -41,6 +41,34 @@ bool HasText(const Window& w, const std::string& text) {
   return false;
 }
 
+// A copy of the uninstaller in a folder of the test, so that its own deletion at the end of a run
+// never touches the built program.
+std::string UninstallerCopy(const TempFolder& t) {
+  const std::string exe = t.Path("Inst_Kopie_remove.exe");
+  if (!FileExists(exe)) CopyOneFile(UninstallExe(), exe);
+  return exe;
+}
+
+// Starts the uninstaller on a record, answers "&Ja", waits for the finish page and ends the
+// program through its close box (no batch file).
+void RemoveThroughFinishPage(const std::string& exe, const std::string& args,
+                             const std::string& workDir = "") {
+  Program p(exe, args, workDir);
+  WaitWindow(p, "TWelcome", "Willkommen.").Child("Button", "&Ja").Click();
+  Window fertig = WaitWindow(p, "TFertig", "Fertig.", kRunTimeoutMs);
+  ExpectNoMessageBox(p);
+  fertig.CloseBox();
+  p.WaitExit();
+}
+
+// The head of a record written by hand.
+std::vector<std::string> RecordHead(const std::string& app, const std::string& company,
+                                    const std::string& standardReg, const std::string& mainDir) {
+  return {"[Settings]", "Signature=\"" + kSignature + "\"", "AppName=\"" + app + "\"",
+          "Company=\"" + company + "\"", "Version=\"1.0\"", "StandardReg=" + standardReg,
+          "Refluma=0", "[Directories]", "MainDir=" + mainDir};
+}
+
 // The batch files that the uninstaller left in the temporary folder.
 std::vector<std::string> BatchFiles() {
   char tmp[MAX_PATH];
@@ -261,4 +289,133 @@ TEST(Uninstall, FinishCloseBoxKeepsTheUninstaller) {
   p.WaitExit();
   EXPECT_TRUE(BatchFiles().empty());
   EXPECT_TRUE(FileExists(exe));
+}
+
+// A record named without a folder is the one in the working folder, for the welcome window, the
+// removal and the final deletion alike, also when the Windows folder holds a record of that name.
+TEST(Uninstall, RecordNamedWithoutAFolderIsTheOneInTheWorkingFolder) {
+  TempFolder t("unin-relativ");
+  const std::string name = "VelkinE2E-" + Pid() + ".inf";
+  const std::string here = t.Path(name);
+  const std::string there = WindowsDir() + "\\" + name;
+  const std::string hereFile = t.Path("hier.txt"), thereFile = t.Path("dort.txt");
+  WriteFileBytes(hereFile, "h");
+  WriteFileBytes(thereFile, "d");
+  std::vector<std::string> hereRecord = RecordHead("Hier", "F", "0", t.Folder());
+  Append(hereRecord, {"[Files]", "FileCount=1", "File1=" + hereFile});
+  WriteFileBytes(here, Lines(hereRecord));
+  std::vector<std::string> thereRecord = RecordHead("Dort", "F", "0", t.Folder());
+  Append(thereRecord, {"[Files]", "FileCount=1", "File1=" + thereFile});
+  WriteFileBytes(there, Lines(thereRecord));
+
+  Program p(UninstallerCopy(t), "\"" + name + "\"", t.Folder());
+  Window welcome = WaitWindow(p, "TWelcome", "Willkommen.");
+  EXPECT_TRUE(HasText(welcome, "Wollen Sie Hier 1.0 deinstallieren?"));
+  welcome.Child("Button", "&Ja").Click();
+  Window fertig = WaitWindow(p, "TFertig", "Fertig.", kRunTimeoutMs);
+  EXPECT_TRUE(HasText(fertig, "Die Deinstallation von Hier 1.0 wurde erfolgreich durchgeführt."));
+  fertig.CloseBox();
+  p.WaitExit();
+  EXPECT_FALSE(FileExists(hereFile));
+  EXPECT_FALSE(FileExists(here));
+  EXPECT_TRUE(FileExists(thereFile));
+  EXPECT_TRUE(FileExists(there));
+  DeleteTree(there);
+}
+
+// Values of keys that do not exist, and an application key and uninstall entry that are gone
+// already: nothing to remove, and no key is made on the way.
+TEST(Uninstall, MissingKeysStayMissing) {
+  TempFolder t("unin-fehlt");
+  const std::string values = "Software\\VelkinE2E fehlt " + Pid();
+  const std::string app = "VelkinE2E fehlt " + Pid();
+  const std::string company = "VelkinE2E Firma fehlt " + Pid();
+  std::vector<std::string> record = RecordHead(app, company, "1", t.Folder());
+  Append(record, {"[Registry]", "RegCount=2", "[Reg1]", "Root=HKCU", "Key=" + values + "\\Werte",
+                  "Title=Wert", "[Reg2]", "Root=HKLM", "Key=\\" + values, "Title=Wert"});
+  WriteFileBytes(t.Path("Uninstall.inf"), Lines(record));
+  RemoveThroughFinishPage(UninstallerCopy(t), "\"" + t.Path("Uninstall.inf") + "\"");
+  EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, values));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, values));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\" + company));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + app));
+  DeleteRegTree(HKEY_CURRENT_USER, values);
+  DeleteRegTree(HKEY_LOCAL_MACHINE, values);
+  DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\" + company);
+  DeleteRegTree(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + app);
+}
+
+// An application name with a backslash: the setup program makes nested keys of it, and the
+// uninstaller removes exactly those, so the program leaves the list of installed programs.
+TEST(Uninstall, ApplicationNameWithABackslashIsRemovedFromTheList) {
+  const std::string outer = "VelkinE2E Paket " + Pid();
+  const std::string app = outer + "\\Werkzeug";
+  const std::string company = "VelkinE2E Firma " + Pid();
+  Medium m("unin-bs");
+  TempFolder t("unin-bs-target");
+  const std::string dest = t.Path("Ziel");
+  const std::string inf = Lines({"[Settings]", "AppName=" + app, "Version=1.0", "Company=" + company,
+                                 "StandardReg=1", "CreateUninstallShortcut=0", "Refluma=0",
+                                 "[Registry]", "RegCount=0", "[Links]", "LinkCount=0",
+                                 "[UninstallInfo]", "DisplayName=Werkzeug " + Pid()});
+  m.Build(MediumJson(inf, {{"%selected%\\a.txt", "a"}}, ", \"uninstaller\": " +
+                                                            Json(UninstallExeUnix()), false));
+  Program setup = m.StartSetup();
+  ClickThroughToInstall(setup, dest);
+  FinishAndEnd(setup, kRunTimeoutMs);
+
+  const std::string entry = std::string(kUninstallKey) + "\\" + app;
+  const std::string appKey = "Software\\" + company + "\\" + app;
+  ASSERT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, entry, "DisplayName").value_or(""),
+            "Werkzeug " + Pid());
+  ASSERT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, appKey + "\\1.0"));
+  ASSERT_TRUE(FileExists(dest + "\\Uninstall.inf"));
+
+  RemoveThroughFinishPage(UninstallerCopy(t), "\"" + dest + "\\Uninstall.inf\"");
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, entry));
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, appKey));
+  EXPECT_FALSE(FileExists(dest + "\\a.txt"));
+  // Only the keys named by the whole name go; what lies above them stays.
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + outer));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\" + company + "\\" + outer));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+  DeleteRegTree(HKEY_LOCAL_MACHINE, std::string(kUninstallKey) + "\\" + outer);
+  DeleteRegTree(HKEY_LOCAL_MACHINE, "Software\\" + company);
+}
+
+// An empty shell folder named in the record stays, however the record spells it.
+TEST(Uninstall, ShellFolderStaysWhateverItsSpelling) {
+  const std::string favorites = ShellFolder("Favorites");
+  ASSERT_FALSE(favorites.empty());
+  ASSERT_TRUE(FolderExists(favorites));
+  ASSERT_EQ(ListFolder(favorites), std::vector<std::string>{}) << "the test needs it empty";
+  char shortName[MAX_PATH];
+  const DWORD n = GetShortPathNameA(favorites.c_str(), shortName, sizeof shortName);
+  ASSERT_TRUE(n > 0 && n < sizeof shortName);
+  ASSERT_NE(std::string(shortName), favorites);
+  const size_t cut = favorites.rfind('\\');
+  const std::string leaf = favorites.substr(cut + 1);
+
+  TempFolder t("unin-shell");
+  struct Case {
+    const char* name;
+    std::string spelling;
+  };
+  for (const Case& c : std::vector<Case>{{"plain", favorites},
+                                         {"with \\.", favorites + "\\."},
+                                         {"with \\\\?\\", "\\\\?\\" + favorites},
+                                         {"short name", shortName},
+                                         {"with \\..\\", favorites + "\\..\\" + leaf}}) {
+    SCOPED_TRACE(c.name);
+    CreateFolders(t.Path("Main"));
+    std::vector<std::string> record = RecordHead("Schale", "F", "0", t.Path("Main"));
+    Append(record, {"[ExtraDir]", "DirCount=2", "Dir1=" + c.spelling, "Dir2=" + t.Path("Leer"),
+                    "[ProgramPath]", "Path=\"" + c.spelling + "\""});
+    CreateFolders(t.Path("Leer"));
+    WriteFileBytes(t.Path("Main\\Uninstall.inf"), Lines(record));
+    RemoveThroughFinishPage(UninstallerCopy(t), "\"" + t.Path("Main\\Uninstall.inf") + "\"");
+    EXPECT_TRUE(FolderExists(favorites)) << c.spelling;
+    EXPECT_FALSE(FolderExists(t.Path("Leer")));  // the run did remove empty folders
+    CreateFolders(favorites);
+  }
 }

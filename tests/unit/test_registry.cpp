@@ -203,6 +203,38 @@ TEST_F(RegistryTest, DeleteKeyRecursive) {
   EXPECT_TRUE(RawExists(Base() + "\\Del"));
 }
 
+// Empty names between backslashes name nothing; "." and ".." are names like any other, so a
+// path never leads above the key it starts from.
+TEST_F(RegistryTest, PathsWithEmptyNamesAndDots) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(kBase + "\\\\Dop\\\\\\pelt\\\\", true));
+  EXPECT_EQ(reg.CurrentPath(), Base() + "\\Dop\\pelt");
+  EXPECT_TRUE(RawExists(Base() + "\\Dop\\pelt"));
+  EXPECT_TRUE(reg.KeyExists(kBase + "\\Dop\\\\pelt"));
+
+  ASSERT_TRUE(reg.OpenKey(kBase + "\\Punkt\\.\\..\\x", true));
+  reg.WriteString("v", "1");
+  HKEY h = RawCreate(Base() + "\\Punkt");
+  HKEY dot = nullptr, dotdot = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(h, ".", 0, KEY_READ, &dot), ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyExA(dot, "..\\x", 0, KEY_READ, &dotdot), ERROR_SUCCESS);
+  RegCloseKey(dotdot);
+  RegCloseKey(dot);
+  RegCloseKey(h);
+  EXPECT_FALSE(RawExists(Base() + "\\x"));
+
+  EXPECT_TRUE(reg.DeleteKey(kBase + "\\Punkt\\.\\.."));
+  EXPECT_TRUE(RawExists(Base() + "\\Punkt\\."));
+  EXPECT_FALSE(RawExists(Base() + "\\Punkt\\.\\.."));
+  EXPECT_TRUE(RawExists(Base() + "\\Dop"));
+}
+
+TEST(NamesAKey, AnythingButBackslashes) {
+  for (const char* name : {"a", "\\a", "a\\", "\\\\a\\\\b", ".", "..", " "})
+    EXPECT_TRUE(NamesAKey(name)) << name;
+  for (const char* name : {"", "\\", "\\\\\\"}) EXPECT_FALSE(NamesAKey(name)) << name;
+}
+
 TEST(RootFromName, Table) {
   struct Case {
     const char* name;

@@ -18,6 +18,7 @@
 #include "StepWebUpdate.h"
 #include "UninstallRecord.h"
 #include "sysutils.h"
+#include "uninstall/RemovalSteps.h"
 #include "unit_support.h"
 
 using unit::Lines;
@@ -532,6 +533,93 @@ TEST(RegistryStep, AnEmptyAppNameNeverWritesOntoTheListOfInstalledPrograms) {
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\Firma\\3"));
   EXPECT_TRUE(ValueNames(HKEY_LOCAL_MACHINE, kUninstall).empty());
   DeleteTree(HKEY_LOCAL_MACHINE, "Software");
+}
+
+namespace {
+
+class NoProgress : public uninst::TRemovalProgress {
+ public:
+  void SetStepLine(const std::string&) override {}
+  void SetItemLine(const std::string&) override {}
+  void SetBar(int) override {}
+};
+
+// The uninstaller's registry step on a record that names these keys.
+void RemoveAsTheUninstaller(const std::string& company, const std::string& app) {
+  static int serial = 0;
+  const std::string record = TempFolder() + "\\record" + IntToStr(++serial) + ".inf";
+  WriteBytes(record, "[Settings]\r\nStandardReg=1\r\nCompany=\"" + company + "\"\r\nAppName=\"" +
+                         app + "\"\r\nVersion=\"2.0\"\r\n");
+  NoProgress progress;
+  uninst::TRemovalContext ctx(record, progress);
+  uninst::RemoveRegistryEntries(ctx);
+}
+
+}  // namespace
+
+// Names with backslashes, points or nothing between two backslashes: the uninstaller removes
+// the application key and the uninstall entry that the setup program made for them, and never
+// a key above them or beside them.
+TEST(RegistryStep, TheUninstallerRemovesExactlyTheKeysMadeForAName) {
+  struct Case {
+    const char* name;
+    std::string company, app;
+    std::string appKey, entry;     // as made, below HKEY_LOCAL_MACHINE
+    std::vector<std::string> stay;  // keys above them
+  };
+  const std::vector<Case> cases = {
+      {"nested", "Firma", "Paket\\Werkzeug", "Software\\Firma\\Paket\\Werkzeug",
+       "Paket\\Werkzeug", {"Software\\Firma\\Paket", kUninstall + std::string("Paket")}},
+      {"leading and trailing", "\\Firma\\", "\\Voll\\", "Software\\Firma\\Voll", "Voll",
+       {"Software\\Firma"}},
+      {"doubled", "Fir\\\\ma", "Vo\\\\ll", "Software\\Fir\\ma\\Vo\\ll", "Vo\\ll",
+       {"Software\\Fir\\ma", kUninstall + std::string("Vo")}},
+      {"point", "Firma", ".", "Software\\Firma\\.", ".", {"Software\\Firma"}},
+      {"two points", "..", "..", "Software\\..\\..", "..", {"Software\\.."}},
+      {"two points below a name", "Firma", "a\\..", "Software\\Firma\\a\\..", "a\\..",
+       {"Software\\Firma\\a", kUninstall + std::string("a")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(HKEY_LOCAL_MACHINE, kUninstall + std::string("Anderes"), "DisplayName", REG_SZ, "A");
+    Put(HKEY_LOCAL_MACHINE, "Software\\Anderes", "Name", REG_SZ, "A");
+    StepRun run("[Settings]\r\nAppName=" + c.app + "\r\nCompany=" + c.company +
+                "\r\nVersion=2.0\r\n[Registry]\r\nRegCount=0\r\n");
+    Settings.Company = c.company;
+    Settings.StandardReg = true;
+    run.ctx.DisplayIconPath = NoDisplayIcon;
+    WriteRegistryEntries(run.ctx);
+    ASSERT_EQ(ValueNames(HKEY_LOCAL_MACHINE, c.appKey + "\\2.0"),
+              (std::vector<std::string>{"Company", "Name"}));
+    ASSERT_EQ(ValueNames(HKEY_LOCAL_MACHINE, kUninstall + c.entry),
+              (std::vector<std::string>{"DisplayName", "UninstallString"}));
+
+    RemoveAsTheUninstaller(c.company, c.app);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, c.appKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstall + c.entry));
+    for (const std::string& k : c.stay) EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, k)) << k;
+    EXPECT_TRUE(Read(HKEY_LOCAL_MACHINE, kUninstall + std::string("Anderes"), "DisplayName"));
+    EXPECT_TRUE(Read(HKEY_LOCAL_MACHINE, "Software\\Anderes", "Name"));
+    DeleteTree(HKEY_LOCAL_MACHINE, "Software");
+  }
+
+  // A name of backslashes alone names no key of its own: the setup program writes no uninstall
+  // entry for it, and the uninstaller removes neither the list of installed programs nor the
+  // company's key.
+  for (const std::string& app : {std::string("\\"), std::string("")}) {
+    Put(HKEY_LOCAL_MACHINE, kUninstall + std::string("Anderes"), "DisplayName", REG_SZ, "A");
+    StepRun run("[Settings]\r\nAppName=" + app +
+                "\r\nCompany=Firma\r\nVersion=2.0\r\n[Registry]\r\nRegCount=0\r\n");
+    Settings.StandardReg = true;
+    EXPECT_THROW(WriteRegistryEntries(run.ctx), ERegistryException);
+    ASSERT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\Firma\\2.0"));
+    RemoveAsTheUninstaller("Firma", app);
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\Firma\\2.0")) << app;
+    EXPECT_TRUE(Read(HKEY_LOCAL_MACHINE, kUninstall + std::string("Anderes"), "DisplayName"));
+    RemoveAsTheUninstaller("\\", "Firma");
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\Firma\\2.0")) << app;
+    DeleteTree(HKEY_LOCAL_MACHINE, "Software");
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

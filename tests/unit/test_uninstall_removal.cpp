@@ -254,6 +254,38 @@ TEST_F(RemovalTest, FoldersThatAreNeverRemoved) {
   EXPECT_FALSE(Exists("leer"));
 }
 
+// A protected folder is recognised by the folder the system resolves a path to, not by the text.
+TEST_F(RemovalTest, ProtectedFoldersWhateverTheirSpelling) {
+  TRemovalContext ctx(record_, shown_);
+  ctx.ProtectedFolders.push_back(P("Programme"));
+  Mkdir("Programme");
+  Mkdir("Andere");
+  char shortName[MAX_PATH];
+  const DWORD n = GetShortPathNameA(P("Programme").c_str(), shortName, sizeof shortName);
+  ASSERT_TRUE(n > 0 && n < sizeof shortName);
+  ASSERT_NE(std::string(shortName), P("Programme"));
+  for (const std::string& spelling :
+       {P("Programme"), P("Programme\\."), P("Programme\\.\\"), "\\\\?\\" + P("Programme"),
+        "\\\\.\\" + P("Programme"), std::string(shortName), P("Programme\\..\\Programme"),
+        P("Andere\\..\\programme\\"), P("PROGRAMME")}) {
+    EXPECT_TRUE(IsProtectedFolder(ctx, spelling)) << spelling;
+    EXPECT_FALSE(RemoveFolderIfEmpty(ctx, spelling)) << spelling;
+    EXPECT_TRUE(Exists("Programme")) << spelling;
+  }
+  // A drive root however it is spelled.
+  const std::string windows = GetWindowsFolder();
+  EXPECT_TRUE(IsProtectedFolder(ctx, windows + "\\.."));
+  EXPECT_TRUE(IsProtectedFolder(ctx, "\\\\?\\" + windows.substr(0, 3)));
+  // Other folders spelled that way are still removed when empty, and a prefix in front of
+  // anything but a full path names nothing.
+  Mkdir("Leer");
+  EXPECT_FALSE(RemoveFolderIfEmpty(ctx, "\\\\?\\Leer"));
+  EXPECT_TRUE(RemoveFolderIfEmpty(ctx, "\\\\?\\" + P("Programme\\..\\Leer\\.")));
+  EXPECT_FALSE(Exists("Leer"));
+  EXPECT_TRUE(Exists("Programme"));
+  EXPECT_FALSE(RemoveFolderIfEmpty(ctx, P("Leer")));  // gone already
+}
+
 TEST_F(RemovalTest, WebUpdateRegistrationIsRemovedAndTheRestRenumbered) {
   const std::string key = regBase_ + "\\VQ_REFLUMA";
   struct Case {
@@ -397,24 +429,46 @@ TEST_F(RemovalTest, RegistryValuesApplicationKeyAndUninstallEntry) {
   EXPECT_TRUE(RawKeyExists(HKEY_LOCAL_MACHINE, "Software\\" + companyName));
   EXPECT_FALSE(RawKeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
 
-  // Empty Company: the application key stays, the entry goes. Empty AppName: both stay. A name
-  // holding a backslash names no key of this application: both stay.
+  // Empty Company: the application key stays, the entry goes. Empty AppName, or one of
+  // backslashes only: both stay. A company holding a backslash names nested keys, and the key
+  // below them goes, not the keys above.
   struct Case {
     std::string company, app;
     bool appKeyStays, entryStays;
   };
   for (const Case& c : std::vector<Case>{{"", appName, true, false},
+                                         {"\\", appName, true, false},
                                          {companyName, "", true, true},
+                                         {companyName, "\\\\", true, true},
                                          {companyName + "\\" + appName, "1.0", true, true}}) {
     prepare();
+    // Where a company of backslashes alone would put the application's key: it stays.
+    RawWrite(HKEY_LOCAL_MACHINE, "Software\\" + appName + "\\1.0", "Name", "Benutzer");
     records("1", c.company, c.app);
     TRemovalContext ctx(record_, shown_);
     RemoveRegistryEntries(ctx);
     EXPECT_EQ(RawKeyExists(HKEY_LOCAL_MACHINE, appKey), c.appKeyStays) << c.company << c.app;
     EXPECT_EQ(RawKeyExists(HKEY_LOCAL_MACHINE, uninstallKey), c.entryStays) << c.company << c.app;
+    EXPECT_TRUE(RawKeyExists(HKEY_LOCAL_MACHINE, "Software\\" + companyName));
+    EXPECT_TRUE(RawKeyExists(HKEY_LOCAL_MACHINE, "Software\\" + appName + "\\1.0"))
+        << c.company << c.app;
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, ("Software\\" + appName).c_str());
   }
+  EXPECT_FALSE(RawKeyExists(HKEY_LOCAL_MACHINE, appKey + "\\1.0"));
   RegDeleteTreeA(HKEY_LOCAL_MACHINE, ("Software\\" + companyName).c_str());
   RegDeleteTreeA(HKEY_LOCAL_MACHINE, uninstallKey.c_str());
+
+  // Keys that are not there: their values, the application key and the entry are gone already,
+  // and nothing is made.
+  RegDeleteTreeA(HKEY_CURRENT_USER, vals.c_str());
+  records("1", companyName, appName);
+  {
+    TRemovalContext ctx(record_, shown_);
+    RemoveRegistryEntries(ctx);
+  }
+  EXPECT_FALSE(RawKeyExists(HKEY_CURRENT_USER, vals));
+  EXPECT_FALSE(RawKeyExists(HKEY_LOCAL_MACHINE, "Software\\" + companyName));
+  EXPECT_FALSE(RawKeyExists(HKEY_LOCAL_MACHINE, uninstallKey));
 
   // RegCount no integer: the step stops with the key closed.
   Record({"[Settings]", "StandardReg=1", "[Registry]", "RegCount=x"});
