@@ -185,3 +185,38 @@ TEST(InstallWindow, TheAnimationFillsTheBarFromAlternateSides) {
   delete Install;
   Install = nullptr;
 }
+
+// The bar has its design bounds (368 inner columns between its borders), and the window's other
+// controls keep clear of it and of each other, inside the client area.
+TEST(InstallWindow, TheBarHasItsDesignBoundsAndTheControlsFitAroundIt) {
+  TApplication app;
+  app.Initialize();
+  Install = new TInstall();
+  const RECT bar = Install->ProgressBar1.BoundsRect();
+  EXPECT_EQ(bar.left, 50);
+  EXPECT_EQ(bar.top, 201);
+  EXPECT_EQ(bar.right - bar.left, 370);
+  EXPECT_EQ(bar.bottom - bar.top, 17);
+
+  struct Placed {
+    const char* name;
+    RECT r;
+  };
+  const std::vector<Placed> controls = {
+      {"Panel3", Install->Panel3.BoundsRect()},  {"Bevel2", Install->Bevel2.BoundsRect()},
+      {"Label12", Install->Label12.BoundsRect()}, {"Label2", Install->Label2.BoundsRect()},
+      {"ProgressBar1", bar},                      {"Label5", Install->Label5.BoundsRect()},
+      {"Panel1", Install->Panel1.BoundsRect()}};
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const RECT& a = controls[i].r;
+    EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= 492 && a.bottom <= 354)
+        << controls[i].name;
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &a, &controls[j].r))
+          << controls[i].name << " and " << controls[j].name;
+    }
+  }
+  delete Install;
+  Install = nullptr;
+}
