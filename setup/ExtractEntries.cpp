@@ -10,12 +10,12 @@ void SelectArchive(TInstallContext& ctx, const std::string& archive) {
   ctx.Zip->SetZipFileName(archive);
 }
 
-void ExtractEntries(TInstallContext& ctx, const std::string& archive,
+int ExtractEntries(TInstallContext& ctx, const std::string& archive,
                     const std::vector<std::string>& names, const std::string& folder) {
   TZipMaster& zip = *ctx.Zip;
   if (zip.ZipFileName() != archive) zip.SetZipFileName(archive);
   zip.ClearFSpecs();
   for (const std::string& name : names) zip.AddFSpec(name);
   zip.ExtrBaseDir = folder;
-  zip.Extract();
+  return zip.Extract();
 }

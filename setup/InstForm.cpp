@@ -9,7 +9,7 @@ TInstall::TInstall() : TForm("TInstall", "Setup.", 492, 354) {
   PageFrame::Header(Panel3, Label1, Bevel2, PageFrame::kClientWidth);
   PageFrame::ButtonBar(Panel1, PageFrame::kClientWidth);
   PageFrame::ProductMark(Panel2, Label3, Label11);
-  ProgressBar1.SetBounds(24, 144, 444, 18);
+  ProgressBar1.SetBounds(50, 201, 370, 17);
   ProgressBar1.SetBarColor1(10053171);
   ProgressBar1.SetBarColor2(13602864);
   ProgressBar1.SetBarColor3(clBtnFace);

@@ -18,9 +18,12 @@ class TInstall : public TForm {
 
   TLabel Label12{this, "Label12", 24, 76, 444, 28,
                  "%s Setup führt die gewünschten Operationen aus.", true};
-  TLabel Label2{this, "Label2", 24, 124, 444, 14, "Setup bereitet die Installation vor..."};
+  // Step line above the bar, item line below it, both starting at the bar's left edge; the item
+  // line reaches to the right margin, as it often names long paths. The bar's bounds are set in
+  // the constructor: left 50, top 201, 370 x 17 (368 inner columns).
+  TLabel Label2{this, "Label2", 50, 178, 418, 14, "Setup bereitet die Installation vor..."};
   TALProgressBar ProgressBar1{this, "ProgressBar1"};
-  TLabel Label5{this, "Label5", 24, 170, 444, 14, "Initialisierung..."};
+  TLabel Label5{this, "Label5", 50, 226, 418, 14, "Initialisierung..."};
 
   // Button bar with its line and the greyed product mark.
   TPanel Panel1{this, "Panel1"};

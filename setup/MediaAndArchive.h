@@ -11,9 +11,10 @@
 
 // Extracts the named entries of archive into folder (an existing folder) through the ZIP
 // component. The archive becomes the component's current one when it differs from it. The call
-// always returns normally: the component reports its own problems in its own boxes, and a caller
-// notices a failure only by a file that is not there. The folder becomes the current folder.
-void ExtractEntries(TInstallContext& ctx, const std::string& archive,
+// always returns normally: the component reports its own problems in its own boxes. Returns the
+// number of files written (a missing or damaged entry writes none). The folder becomes the
+// current folder.
+int ExtractEntries(TInstallContext& ctx, const std::string& archive,
                     const std::vector<std::string>& names, const std::string& folder);
 // Makes archive the component's current archive, reading its directory again.
 void SelectArchive(TInstallContext& ctx, const std::string& archive);

@@ -17,25 +17,31 @@ void PlacePayloadFiles(TInstallContext& ctx) {
 
     show.SetStepLine("Setup extrahiert Dateien...");
     show.SetItemLine("Datei \"" + targetSpec + "\" wird extrahiert...");
-    ExtractEntries(ctx, ctx.ArchivePath(), {entry}, dest);
+    const bool entryWritten = ExtractEntries(ctx, ctx.ArchivePath(), {entry}, dest) > 0;
 
-    // A target specification that names no file (empty, or only a folder) places nothing; its record
-    // lines stay empty so that the uninstaller has nothing to delete for it.
     const TTarget target = ctx.Paths->ResolveTargetSpec(targetSpec);
-    AppendFileLines(ctx, n, target.Path);
 
     show.SetStepLine("Setup kopiert Dateien...");
     show.SetItemLine("Verzeichnisse aktualisieren...");
     if (target.Placeable) ForceDirectories(target.Folder);
     show.SetItemLine("Datei \"" + target.Path + "\" wird kopiert...");
-    // A target that is the extracted copy itself keeps it.
+    // A target that is the extracted copy itself keeps it. Without a freshly extracted copy
+    // nothing is copied or removed: a file that lies in the destination folder under the
+    // entry's name is not ours and never replaces the target.
     const bool inPlace = target.Placeable && AnsiSameText(target.Path, extracted);
-    if (target.Placeable && !inPlace)
-      CopyFileA(extracted.c_str(), target.Path.c_str(), FALSE);
+    bool placed = entryWritten && inPlace;
+    if (entryWritten && target.Placeable && !inPlace)
+      placed = CopyFileA(extracted.c_str(), target.Path.c_str(), FALSE) != 0;
+
+    // Only a file that was placed is recorded with its path. A target specification that names
+    // no file, an entry that is missing or damaged, or a copy that failed leaves the numbered
+    // lines without a path: the target (perhaps a file of the user's that was there before) is
+    // not ours, and the uninstaller must not delete it.
+    AppendFileLines(ctx, n, placed ? target.Path : std::string());
 
     show.SetStepLine("Setup entfernt temporäre Dateien...");
     show.SetItemLine("Datei \"" + entry + "\" wird entfernt...");
-    if (!inPlace) DeleteFileA(extracted.c_str());
+    if (entryWritten && !inPlace) DeleteFileA(extracted.c_str());
 
     show.SetBarPosition(n * 100 / count);
   }

@@ -72,11 +72,25 @@ void TRebootForm::Button2Click() {
   if (failure) std::rethrow_exception(failure);
 }
 
+namespace {
+
+// The rights asked for on the process token: the standard required rights and the eight token
+// rights that existed before session IDs. Newer headers make TOKEN_ALL_ACCESS include
+// TOKEN_ADJUST_SESSIONID as well, which an account may be refused; the open would then fail and
+// the shutdown privilege never be enabled.
+const DWORD kRestartTokenAccess = STANDARD_RIGHTS_REQUIRED | TOKEN_ASSIGN_PRIMARY |
+                                  TOKEN_DUPLICATE | TOKEN_IMPERSONATE | TOKEN_QUERY |
+                                  TOKEN_QUERY_SOURCE | TOKEN_ADJUST_PRIVILEGES |
+                                  TOKEN_ADJUST_GROUPS | TOKEN_ADJUST_DEFAULT;
+static_assert(kRestartTokenAccess == 0xF00FF, "token rights without TOKEN_ADJUST_SESSIONID");
+
+}  // namespace
+
 void TRebootForm::RebootNow() {
   // Without token security or without the privilege the token stays as it is; the restart is
   // requested all the same and Windows decides.
   HANDLE token = nullptr;
-  OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token);
+  OpenProcessToken(GetCurrentProcess(), kRestartTokenAccess, &token);
   TOKEN_PRIVILEGES privileges{};
   privileges.PrivilegeCount = 1;
   LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid);

@@ -16,17 +16,27 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + "\\" + name;
 }
 
-// The full path the system makes of a name, so that the record names the very file that was
-// saved, also when a control file gives a relative folder or one with "." or "..".
-std::string FullPath(const std::string& name) {
+// The full path the system makes of a folder (a trailing backslash stays), so that the record
+// names the very file that was saved, also when a control file gives a relative folder or one
+// with "." or "..": the uninstaller runs with another current folder.
+std::string FullFolder(const std::string& folder) {
   char buffer[MAX_PATH * 2];
-  DWORD n = GetFullPathNameA(name.c_str(), sizeof buffer, buffer, nullptr);
-  return n > 0 && n < sizeof buffer ? std::string(buffer, n) : name;
+  DWORD n = GetFullPathNameA(folder.c_str(), sizeof buffer, buffer, nullptr);
+  return n > 0 && n < sizeof buffer ? std::string(buffer, n) : folder;
 }
 
-// The program group's folder in the program menu; a blank group is the program menu itself.
+// A shortcut's file: its folder, a backslash and the file name. The backslash is always put in,
+// also after a folder that ends with one, so that the record shows folder and name as they were
+// joined; the doubled backslash names the same file.
+std::string ShortcutFile(const std::string& folder, const std::string& fileName) {
+  return FullFolder(folder) + "\\" + fileName;
+}
+
+// The program group's folder in the program menu: the Programs folder, a backslash and the
+// group. A blank group is the program menu itself, written as an empty group would be (with
+// the trailing backslash), as no folder of blanks can be made for it.
 std::string GroupFolder(const std::string& programs, const std::string& groupLabel) {
-  return Trim(groupLabel).empty() ? programs : JoinPath(programs, groupLabel);
+  return programs + "\\" + (Trim(groupLabel).empty() ? std::string() : groupLabel);
 }
 
 class TShellFolders {
@@ -132,7 +142,7 @@ void CreateShortcuts(TInstallContext& ctx, const TShortcutChoice& choice) {
     // A section that names no program, or a folder that is unknown, makes no shortcut.
     if (!target.Placeable || folder.empty()) continue;
 
-    const std::string file = FullPath(JoinPath(folder, ShortcutFileName(title)));
+    const std::string file = ShortcutFile(folder, ShortcutFileName(title));
     SaveLink(file, target.Path, ini.ReadString(section, "Params", ""), target.Folder,
              ini.ReadString(section, "Comment", ""));
     record.Add("Path=\"" + file + "\"");
@@ -142,9 +152,8 @@ void CreateShortcuts(TInstallContext& ctx, const TShortcutChoice& choice) {
     record.Add("[Link" + IntToStr(count + 1) + "]");
     const std::string programs = shell.Value("Programs");
     if (!programs.empty()) {
-      const std::string file = FullPath(
-          JoinPath(GroupFolder(programs, ctx.ProgramGroupLabel()),
-                   SafeName(DisplayTitle) + " deinstallieren.lnk"));
+      const std::string file = ShortcutFile(GroupFolder(programs, ctx.ProgramGroupLabel()),
+                                            SafeName(DisplayTitle) + " deinstallieren.lnk");
       SaveLink(file, "\"" + InstalledUninstallerPath(ctx) + "\"", "\"" + RecordPath(ctx) + "\"",
                ctx.WindowsFolder, "Deinstallation (Velkin)");
       record.Add("Path=\"" + file + "\"");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -255,6 +256,112 @@ TEST(SplitMedia, APartThatCannotBeReadEndsTheProgram) {
   EXPECT_FALSE(FolderExists(dest));
   EXPECT_FALSE(FileExists(InstalledUninstaller(app)));
   DeleteTree(WorkFolder());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The installation window as it is on the screen
+
+namespace {
+
+// The screen's pixels of a window's client area (captured from the desktop), as 0x00RRGGBB.
+struct ClientPicture {
+  int width = 0, height = 0;
+  std::vector<DWORD> px;
+  DWORD At(int x, int y) const { return px[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+
+ClientPicture CaptureClient(const Window& w) {
+  ClientPicture pic;
+  RECT r;
+  GetClientRect(w.Handle(), &r);
+  POINT origin{0, 0};
+  ClientToScreen(w.Handle(), &origin);
+  pic.width = r.right;
+  pic.height = r.bottom;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = pic.width;
+  bi.bmiHeader.biHeight = -pic.height;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, pic.width, pic.height, screen, origin.x, origin.y, SRCCOPY | CAPTUREBLT);
+  GdiFlush();
+  pic.px.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + pic.width * pic.height);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return pic;
+}
+
+const DWORD kGray = 0x808080;  // clGray, both border colours of the bar
+
+// Where the ring of pixels (left, top)-(right, bottom), edges included, is not all gray (want
+// true) or holds gray (want false); empty when it is as wanted.
+std::string RingMismatch(const ClientPicture& pic, int left, int top, int right, int bottom,
+                         bool wantGray) {
+  std::vector<std::pair<int, int>> ring;
+  for (int x = left; x <= right; ++x) ring.push_back({x, top}), ring.push_back({x, bottom});
+  for (int y = top + 1; y < bottom; ++y) ring.push_back({left, y}), ring.push_back({right, y});
+  for (auto& p : ring) {
+    if (p.first < 0 || p.second < 0 || p.first >= pic.width || p.second >= pic.height)
+      return "outside the client area";
+    const DWORD c = pic.At(p.first, p.second);
+    if ((c == kGray) != wantGray) {
+      char buf[80];
+      std::snprintf(buf, sizeof buf, "(%d,%d) is %06lX", p.first, p.second,
+                    static_cast<unsigned long>(c));
+      return buf;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+// The bar's painted frame lies at its design bounds: left 50, top 201, 370 x 17, so the gray
+// border runs from client (50,201) to (419,217). Pictured while the run waits at the first
+// prompt of a split medium, with the prompt moved out of the way.
+TEST(InstallWindow, TheBarIsPaintedAtItsDesignBounds) {
+  const std::string app = UniqueAppName("bar");
+  Medium m("bar");
+  TempFolder t("bar-target");
+  m.Build(Describe(SplitSpec(app, 1)));
+
+  Program p = m.StartSetup();
+  Window install = WalkToInstall(p, t.Path("App"));
+  MsgBox box = WaitMessageBox(p);
+  box.Expect(kInsertCaption, InsertText(2));
+  // Out of the way of each other and of other programs' windows, which open centred.
+  SetWindowPos(box.window().Handle(), HWND_TOPMOST, 0, 420, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(install.Handle(), HWND_TOPMOST, 500, 340, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  RECT client;
+  GetClientRect(install.Handle(), &client);
+  EXPECT_EQ(client.right, 492);
+  EXPECT_EQ(client.bottom, 354);
+
+  std::string frame, outside;
+  WaitUntil([&] {
+    ClientPicture pic = CaptureClient(install);
+    frame = RingMismatch(pic, 50, 201, 419, 217, true);
+    outside = RingMismatch(pic, 49, 200, 420, 218, false);
+    return frame.empty() && outside.empty();
+  });
+  EXPECT_EQ(frame, "") << "the frame is not gray all round";
+  EXPECT_EQ(outside, "") << "gray just outside the frame";
+
+  SetWindowPos(install.Handle(), HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  box.Press(IDOK);
+  AnswerBox(p, kInsertCaption, InsertText(1));
+  ExpectFinishPageAndEnd(p);
+  RemoveInstalledUninstaller(app);
 }
 
 // ---------------------------------------------------------------------------------------------

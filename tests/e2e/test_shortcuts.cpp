@@ -298,3 +298,118 @@ TEST(Shortcuts, NoShortcutsWantedAndOnlyTheUninstallShortcut) {
     DeleteTree(windows + "\\Inst_" + app + "_remove.exe");
   }
 }
+
+namespace {
+
+// Takes a value of the user's Shell Folders key away for as long as it lives.
+class ShellFolderRemoved {
+ public:
+  explicit ShellFolderRemoved(const std::string& name) : name_(name) {
+    value_ = ReadRegString(HKEY_CURRENT_USER, kKey, name).value_or("");
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+      RegDeleteValueA(key, name.c_str());
+      RegCloseKey(key);
+    }
+  }
+  ~ShellFolderRemoved() {
+    if (!value_.empty()) WriteRegString(HKEY_CURRENT_USER, kKey, name_, value_);
+  }
+  const std::string& Value() const { return value_; }
+
+ private:
+  static constexpr const char* kKey =
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+  std::string name_, value_;
+};
+
+}  // namespace
+
+// The record joins a shortcut's folder and its file name with a backslash, also after a folder
+// that ends with one, and an empty program group leaves the Programs folder followed by two.
+// A title that is given but empty names the file "Link.lnk". Without a Programs folder nothing
+// goes into the program menu: no group, no shortcut there and no Path line for it.
+TEST(Shortcuts, HowTheRecordJoinsFoldersAndNames) {
+  const std::string programs = ShellFolder("Programs");
+  const std::string windows = WindowsDir();
+  const std::string id = std::to_string(GetCurrentProcessId());
+  ASSERT_FALSE(programs.empty());
+  {
+    SCOPED_TRACE("a folder ending in a backslash, an empty title, an empty program group");
+    const std::string app = UniqueAppName("fuge");
+    Medium m("lnk-join");
+    TempFolder t("lnk-join-target");
+    TempFolder named("lnk-join-named");
+    TempFolder other("lnk-join-other");
+    const std::string dest = t.Path("App");
+    m.Build(Describe(app, true,
+                     "[Links]\r\nLinkCount=3\r\n"
+                     "[Link1]\r\nFolder=" + named.Folder() + "\\\r\nTitle=Schräg\r\n"
+                     "File=%selected%\\bin\\app.exe\r\n"
+                     "[Link2]\r\nFolder=" + other.Folder() + "\r\nTitle=\r\n"
+                     "File=%selected%\\bin\\app.exe\r\n"
+                     "[Link3]\r\nFolder=%InstStandard%\r\nTitle=VelkinLnk Menü " + id + "\r\n"
+                     "File=%selected%\\bin\\app.exe\r\n"));
+    Install(m, dest, "", false);
+
+    const std::string menuLink = programs + "\\\\VelkinLnk Menü " + id + ".lnk";
+    const std::string uninstallLink = programs + "\\\\" + app + " 1.0 deinstallieren.lnk";
+    EXPECT_EQ(ReadFileBytes(dest + "\\Uninstall.inf").value_or("<fehlt>"),
+              Lines(Record(app, dest,
+                           {"[Links]", "LinkCount=4",
+                            "[Link1]", "Path=\"" + named.Folder() + "\\\\Schräg.lnk\"",
+                            "[Link2]", "Path=\"" + other.Folder() + "\\Link.lnk\"",
+                            "[Link3]", "Path=\"" + menuLink + "\"",
+                            "[Link4]", "Path=\"" + uninstallLink + "\""},
+                           "")));
+    // Each names the file that was saved.
+    const Link app1{"", dest + "\\bin\\app.exe", "", dest + "\\bin\\", ""};
+    for (const std::string& file : {named.Path("Schräg.lnk"), other.Path("Link.lnk"),
+                                    programs + "\\VelkinLnk Menü " + id + ".lnk"}) {
+      Link l = app1;
+      l.file = file;
+      ExpectLink(l);
+    }
+    ExpectLink({programs + "\\" + app + " 1.0 deinstallieren.lnk",
+                windows + "\\Inst_" + app + "_remove.exe", "\"" + dest + "\\Uninstall.inf\"",
+                windows, "Deinstallation (Velkin)"});
+    EXPECT_EQ(ListFolder(named.Folder()), std::vector<std::string>{"Schräg.lnk"});
+    EXPECT_EQ(ListFolder(other.Folder()), std::vector<std::string>{"Link.lnk"});
+    DeleteTree(menuLink);
+    DeleteTree(uninstallLink);
+    DeleteTree(windows + "\\Inst_" + app + "_remove.exe");
+  }
+  {
+    SCOPED_TRACE("no Programs folder");
+    const std::string app = UniqueAppName("ohne");
+    const std::string group = "VelkinLnk Ohne " + id;
+    Medium m("lnk-noprograms");
+    TempFolder t("lnk-noprograms-target");
+    TempFolder named("lnk-noprograms-named");
+    const std::string dest = t.Path("App");
+    m.Build(Describe(app, true,
+                     "[Links]\r\nLinkCount=3\r\n"
+                     "[Link1]\r\nFolder=%InstStandard%\r\nTitle=Gruppe\r\nFile=%selected%\\a.exe\r\n"
+                     "[Link2]\r\nFolder=%Programs%\r\nTitle=VelkinLnk Ohne " + id +
+                         "\r\nFile=%selected%\\b.exe\r\n"
+                     "[Link3]\r\nFolder=" + named.Folder() + "\r\nTitle=Da\r\nFile=%selected%\\c.exe\r\n"));
+    {
+      ShellFolderRemoved removed("Programs");
+      ASSERT_EQ(removed.Value(), programs);
+      Install(m, dest, group, false);
+    }
+    ASSERT_EQ(ShellFolder("Programs"), programs);
+
+    EXPECT_FALSE(FolderExists(programs + "\\" + group));
+    EXPECT_FALSE(FileExists(programs + "\\VelkinLnk Ohne " + id + ".lnk"));
+    EXPECT_EQ(ListFolder(named.Folder()), std::vector<std::string>{"Da.lnk"});
+    std::vector<std::string> record = Head(app, "Firma", "1.0", false, false, dest);
+    Append(record, {"[Files]", "FileCount=1", "File1=" + dest + "\\bin\\app.exe", "[ExtraFiles]",
+                    "ExtraCount=1", "ExFile1=" + dest + "\\bin\\app.exe", "[ExtraDir]",
+                    "DirCount=0", "[Links]", "LinkCount=4", "[Link1]", "[Link2]", "[Link3]",
+                    "Path=\"" + named.Folder() + "\\Da.lnk\"", "[Link4]", "[ProgramPath]",
+                    "Path=\"\\" + group + "\""});
+    EXPECT_EQ(ReadFileBytes(dest + "\\Uninstall.inf").value_or("<fehlt>"), Lines(record));
+    DeleteTree(windows + "\\Inst_" + app + "_remove.exe");
+  }
+}

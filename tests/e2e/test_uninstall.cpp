@@ -261,6 +261,65 @@ TEST(Uninstall, RemovalAfterARealInstallationAndSelfDeletion) {
   DeleteTree(uninstaller);
 }
 
+// Payload files that were not placed: entry 1 is damaged, entry 2 is missing from the archive;
+// both targets are files of the user's that were there before. The record lists them without a
+// path, and the removal leaves them with their old content; the placed file goes.
+TEST(Uninstall, FilesThatWereNotPlacedAreNotDeleted) {
+  const std::string app = "VelkinE2E ungesetzt " + Pid();
+  Medium m("unplaced");
+  TempFolder t("unplaced-target");
+  const std::string dest = t.Path("App");
+  const std::string inf = Lines({"[Settings]", "AppName=" + app, "Version=1.0", "Company=Firma",
+                                 "StandardReg=1", "CreateUninstallShortcut=0", "[Directories]",
+                                 "FolderCount=0", "[Registry]", "RegCount=0", "[Links]",
+                                 "LinkCount=0"});
+  m.Build(MediumJson(inf, {{"%selected%\\existing.txt", "neuer Inhalt, beschädigt"}},
+                     ", \"uninstaller\": " + Json(UninstallExeUnix()) +
+                         ", \"listfile\": " +
+                         Json("[Listfile]\r\nFileCount=3\r\n1=%selected%\\existing.txt\r\n"
+                              "2=%selected%\\fehlt.txt\r\n3=%selected%\\gut.txt\r\n") +
+                         ", \"extra_entries\": [{\"name\": \"3\", \"content\": \"gut\"}]"
+                         ", \"store\": true, \"damage\": \"crc\"",
+                     false));
+  CreateFolders(dest);
+  WriteFileBytes(dest + "\\existing.txt", "alter Inhalt");
+  WriteFileBytes(dest + "\\fehlt.txt", "alter Inhalt 2");
+
+  Program setup = m.StartSetup();
+  ClickThroughToInstall(setup, dest);
+  // The ZIP component reports the damaged entry in its own box; the run goes on.
+  MsgBox zipBox = WaitMessageBox(setup, kRunTimeoutMs);
+  EXPECT_EQ(zipBox.Text().rfind("Error 100", 0), 0u) << zipBox.Text();
+  zipBox.Press(IDOK);
+  FinishAndEnd(setup, kRunTimeoutMs);
+
+  const std::string uninstaller = InstalledUninstaller(app);
+  const std::string record = dest + "\\Uninstall.inf";
+  ASSERT_TRUE(FileExists(uninstaller));
+  EXPECT_EQ(ReadFileBytes(dest + "\\existing.txt").value_or("<fehlt>"), "alter Inhalt");
+  EXPECT_EQ(ReadFileBytes(dest + "\\fehlt.txt").value_or("<fehlt>"), "alter Inhalt 2");
+  EXPECT_EQ(ReadFileBytes(dest + "\\gut.txt").value_or("<fehlt>"), "gut");
+  std::vector<std::string> expected = Head(app, "Firma", "1.0", true, false, dest);
+  Append(expected, {"[Files]", "FileCount=3", "File1=", "File2=", "File3=" + dest + "\\gut.txt",
+                    "[ExtraFiles]", "ExtraCount=3", "ExFile1=", "ExFile2=",
+                    "ExFile3=" + dest + "\\gut.txt", "[ExtraDir]", "DirCount=0"});
+  Append(expected, Tail());
+  EXPECT_EQ(ReadFileBytes(record).value_or("<fehlt>"), Lines(expected));
+
+  Program p(uninstaller, "\"" + record + "\"");
+  WaitWindow(p, "TWelcome", "Willkommen.").Child("Button", "&Ja").Click();
+  Window fertig = WaitWindow(p, "TFertig", "Fertig.", kRunTimeoutMs);
+  fertig.Child("Button", "&Beenden").Click();
+  p.WaitExit();
+
+  EXPECT_EQ(ReadFileBytes(dest + "\\existing.txt").value_or("<fehlt>"), "alter Inhalt");
+  EXPECT_EQ(ReadFileBytes(dest + "\\fehlt.txt").value_or("<fehlt>"), "alter Inhalt 2");
+  EXPECT_FALSE(FileExists(dest + "\\gut.txt"));
+  EXPECT_FALSE(FileExists(record));
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(uninstaller); }, 30000));
+  DeleteTree(uninstaller);
+}
+
 // A record by hand: a DirCount that is no integer shows the finish page and then the error box;
 // the finish page's close box ends the program without the batch file.
 TEST(Uninstall, FinishCloseBoxKeepsTheUninstaller) {

@@ -98,6 +98,60 @@ TEST(PayloadFiles, EachEntryIsExtractedRecordedCopiedAndItsCopyRemoved) {
   EXPECT_EQ(bars, (std::vector<std::string>{"bar:20", "bar:40", "bar:60", "bar:80", "bar:100"}));
 }
 
+// A file that is not placed is not recorded with its path: the uninstaller would delete what
+// lies there, which may be a file of the user's that the installation never wrote.
+TEST(PayloadFiles, AFileThatIsNotPlacedIsRecordedWithoutItsPath) {
+  const std::string root = TempRoot() + "\\notplaced";
+  const std::string dest = root + "\\Ziel";
+  ForceDirectories(dest);
+  // Entry 1 is damaged (one byte of its data changed), entry 2 is missing, entry 3 cannot be
+  // copied (its target is held open by another program), entry 4 is placed.
+  std::string archive = StoredZip({{"1", "neu eins"}, {"3", "neu drei"}, {"4", "neu vier"}});
+  archive[30 + 1 + 2] ^= 0x20;
+  WriteBytes(root + "\\Setup.szp", archive);
+  // A file of the entry's name was left in the destination folder: it is not the entry.
+  WriteBytes(dest + "\\2", "liegt da");
+  const std::string list = root + "\\(listfile)";
+  WriteBytes(list, "[Listfile]\r\nFileCount=4\r\n1=%selected%\\eins.txt\r\n"
+                   "2=%selected%\\zwei.txt\r\n3=%selected%\\drei.txt\r\n4=%selected%\\vier.txt\r\n");
+  for (const char* name : {"eins.txt", "zwei.txt", "drei.txt", "vier.txt"})
+    WriteBytes(dest + "\\" + name, std::string("alt ") + name);
+  HANDLE held = CreateFileA((dest + "\\drei.txt").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+  FixedFolders folders;
+  folders.windows = root;
+  folders.destination = dest;
+  RecordingDisplay display;
+  TZipMaster zip;
+  zip.Unattended = true;
+  TInstallContext ctx;
+  ctx.ArchiveFolder = root + "\\";
+  ctx.Destination = [&] { return dest; };
+  ctx.Display = &display;
+  ctx.Zip = &zip;
+  ctx.ListFile.reset(new TIniFile(list));
+  ctx.FileCount = 4;
+  ctx.Paths.reset(new TTargetPaths(folders));
+  SelectArchive(ctx, ctx.ArchivePath());
+
+  PlacePayloadFiles(ctx);
+  CloseHandle(held);
+
+  EXPECT_EQ(ReadBytes(dest + "\\eins.txt"), "alt eins.txt");
+  EXPECT_EQ(ReadBytes(dest + "\\zwei.txt"), "alt zwei.txt");
+  EXPECT_EQ(ReadBytes(dest + "\\drei.txt"), "alt drei.txt");
+  EXPECT_EQ(ReadBytes(dest + "\\vier.txt"), "neu vier");
+  EXPECT_EQ(ReadBytes(dest + "\\2"), "liegt da");
+  for (const char* gone : {"1", "3", "4"}) EXPECT_FALSE(FileExists(dest + "\\" + gone)) << gone;
+  // The numbered lines stay, in their order; only the placed file has its path.
+  EXPECT_EQ(Joined(ctx.Record), "File1=\nFile2=\nFile3=\nFile4=" + dest + "\\vier.txt\n");
+  EXPECT_EQ(Joined(ctx.Scratch),
+            "ExFile1=\nExFile2=\nExFile3=\nExFile4=" + dest + "\\vier.txt\n");
+  EXPECT_EQ(ctx.ExtraFileCount, 4);
+}
+
 TEST(PayloadFiles, NoRoundsForACountOfZeroOrLess) {
   for (int count : {0, -3}) {
     RecordingDisplay display;
@@ -128,6 +182,41 @@ TEST(InstallWindow, TheAnimationFillsTheBarFromAlternateSides) {
   EXPECT_EQ(bar.Direction(), pdLeftToRight);
   Install->Animation1Timer();
   EXPECT_EQ(bar.Position(), 1);
+  delete Install;
+  Install = nullptr;
+}
+
+// The bar has its design bounds (368 inner columns between its borders), and the window's other
+// controls keep clear of it and of each other, inside the client area.
+TEST(InstallWindow, TheBarHasItsDesignBoundsAndTheControlsFitAroundIt) {
+  TApplication app;
+  app.Initialize();
+  Install = new TInstall();
+  const RECT bar = Install->ProgressBar1.BoundsRect();
+  EXPECT_EQ(bar.left, 50);
+  EXPECT_EQ(bar.top, 201);
+  EXPECT_EQ(bar.right - bar.left, 370);
+  EXPECT_EQ(bar.bottom - bar.top, 17);
+
+  struct Placed {
+    const char* name;
+    RECT r;
+  };
+  const std::vector<Placed> controls = {
+      {"Panel3", Install->Panel3.BoundsRect()},  {"Bevel2", Install->Bevel2.BoundsRect()},
+      {"Label12", Install->Label12.BoundsRect()}, {"Label2", Install->Label2.BoundsRect()},
+      {"ProgressBar1", bar},                      {"Label5", Install->Label5.BoundsRect()},
+      {"Panel1", Install->Panel1.BoundsRect()}};
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const RECT& a = controls[i].r;
+    EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= 492 && a.bottom <= 354)
+        << controls[i].name;
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &a, &controls[j].r))
+          << controls[i].name << " and " << controls[j].name;
+    }
+  }
   delete Install;
   Install = nullptr;
 }

@@ -106,6 +106,51 @@ bool PumpUntil(const std::function<bool()>& done) {
 
 bool Visible(TForm* form) { return IsWindowVisible(form->Handle()) != FALSE; }
 
+// What the restart asked of the process token. The program's own import of OpenProcessToken is
+// pointed at a recorder that passes every call on to the system.
+struct TokenOpens {
+  std::vector<DWORD> access;
+  std::vector<BOOL> results;
+};
+TokenOpens tokenOpens;
+using OpenProcessTokenFn = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
+OpenProcessTokenFn realOpenProcessToken = nullptr;
+
+BOOL WINAPI RecordingOpenProcessToken(HANDLE process, DWORD access, PHANDLE token) {
+  BOOL ok = realOpenProcessToken(process, access, token);
+  tokenOpens.access.push_back(access);
+  tokenOpens.results.push_back(ok);
+  return ok;
+}
+
+// Replaces the address of an imported function in this program's import table; returns the
+// address it held (nullptr when the program does not import it).
+void* ReplaceImport(const char* dll, const char* function, void* replacement) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (!dir.VirtualAddress) return nullptr;
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name;
+       ++d) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
+      DWORD old;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+      void* previous = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+      return previous;
+    }
+  }
+  return nullptr;
+}
+
 void Press(TWinControl& button) { SendMessageA(button.Handle(), BM_CLICK, 0, 0); }
 void PostPress(TWinControl& button) { PostMessageA(button.Handle(), BM_CLICK, 0, 0); }
 
@@ -226,6 +271,28 @@ TEST_F(RestartPageTest, NowStoresTheReadyCommandThenAsksWindowsToRestart) {
   EXPECT_TRUE(Visible(RebootForm));
   EXPECT_FALSE(Visible(Ready));
   EXPECT_EQ(Ready->Label2.Caption(), kDesignHint);
+}
+
+// The token is opened with exactly the rights the restart needs (0xF00FF: the standard required
+// rights and the eight classic token rights), not with TOKEN_ALL_ACCESS of newer headers
+// (0xF01FF, which adds TOKEN_ADJUST_SESSIONID and may be refused).
+TEST_F(RestartPageTest, NowOpensTheProcessTokenWithTheClassicRights) {
+  realOpenProcessToken = reinterpret_cast<OpenProcessTokenFn>(ReplaceImport(
+      "advapi32.dll", "OpenProcessToken", reinterpret_cast<void*>(RecordingOpenProcessToken)));
+  ASSERT_NE(realOpenProcessToken, nullptr) << "the program does not import OpenProcessToken";
+  tokenOpens = TokenOpens();
+  answer = IDYES;
+  SessionRefuser::Get().onQuery = [&](int query) {
+    if (query == 1) PostPress(RebootForm->Button1);
+  };
+
+  Press(RebootForm->Button2);
+  ReplaceImport("advapi32.dll", "OpenProcessToken", reinterpret_cast<void*>(realOpenProcessToken));
+
+  EXPECT_EQ(tokenOpens.access, std::vector<DWORD>{0xF00FF});
+  EXPECT_EQ(tokenOpens.results, std::vector<BOOL>{TRUE});
+  EXPECT_EQ(SessionRefuser::Get().queries, 1);
+  EXPECT_TRUE(app.Terminated());
 }
 
 TEST_F(RestartPageTest, NextAgainWhileWaitingRepeatsTheRequestAndBothWaitsEnd) {

@@ -195,7 +195,8 @@ TEST(ShortcutStep, LinkSectionsInNamedFolders) {
       // Target below the destination; the base folder becomes the destination folder.
       "[Link1]\r\nFolder=<root>\\A\r\nTitle=Editor\r\nFile=%selected%\\bin\\app.exe\r\n"
       "Params=-x \"eins zwei\"\r\nComment=Startet die App\r\n"
-      // Relative: taken below the base folder that Link1 left.
+      // Relative: taken below the base folder that Link1 left. The folder ends with a
+      // backslash; the record joins folder and name with a second one.
       "[Link2]\r\nFolder=<root>\\A\\\r\nFile=x\\hilfe\\app.hlp\r\n"
       // A folder that does not exist is not created; the path is recorded all the same.
       "[Link3]\r\nFolder=<root>\\fehlt\r\nTitle=Weg\r\nFile=C:\\x.exe\r\n"
@@ -216,7 +217,7 @@ TEST(ShortcutStep, LinkSectionsInNamedFolders) {
   EXPECT_EQ(Lines(f.ctx.Record),
             f.Fill({"[Links]", "LinkCount=7",
                     "[Link1]", "Path=\"<root>\\A\\Editor.lnk\"",
-                    "[Link2]", "Path=\"<root>\\A\\Link.lnk\"",
+                    "[Link2]", "Path=\"<root>\\A\\\\Link.lnk\"",
                     "[Link3]", "Path=\"<root>\\fehlt\\Weg.lnk\"",
                     "[Link4]", "Path=\"<root>\\A\\.._.._Böse_Name.lnk\"",
                     "[Link5]",
@@ -286,33 +287,54 @@ TEST(ShortcutFileName, KeepsTheNameInsideItsFolder) {
   EXPECT_EQ(ShortcutFileName("Größe (alt)"), "Größe (alt).lnk");
 }
 
+// An empty or blank program group: the shortcuts go into the program menu itself, and the record
+// joins the Programs folder, the empty group and the file name with a backslash each.
 TEST(ShortcutStep, ABlankProgramGroupPutsShortcutsIntoTheProgramMenuItself) {
   const std::string id = IntToStr(GetCurrentProcessId());
-  StepFixture f("[Links]\r\nLinkCount=1\r\n"
-                "[Link1]\r\nTitle=VelkinUnit Direkt " + id + "\r\nFile=C:\\app.exe\r\n");
-  f.ctx.ProgramGroupLabel = [] { return std::string("  "); };
-  Settings.CreateUninstallShortcut = true;
-  DisplayTitle = "VelkinUnit " + id + " 1.0";
   TRegistry reg;
   reg.SetRootKey(HKEY_CURRENT_USER);
   ASSERT_TRUE(reg.OpenKey(ShellFoldersKey, false));
   const std::string programs = reg.ReadString("Programs");
   ASSERT_FALSE(programs.empty());
-  const std::string link = programs + "\\VelkinUnit Direkt " + id + ".lnk";
-  const std::string uninstall = programs + "\\VelkinUnit " + id + " 1.0 deinstallieren.lnk";
+  for (const std::string group : {"", "  "}) {
+    SCOPED_TRACE("group \"" + group + "\"");
+    StepFixture f("[Links]\r\nLinkCount=1\r\n"
+                  "[Link1]\r\nTitle=VelkinUnit Direkt " + id + "\r\nFile=C:\\app.exe\r\n");
+    f.ctx.ProgramGroupLabel = [group] { return group; };
+    Settings.CreateUninstallShortcut = true;
+    DisplayTitle = "VelkinUnit " + id + " 1.0";
+    const std::string link = programs + "\\\\VelkinUnit Direkt " + id + ".lnk";
+    const std::string uninstall = programs + "\\\\VelkinUnit " + id + " 1.0 deinstallieren.lnk";
 
-  // A blank name: no folder is made, and a section without Folder goes to the program group.
-  CreateShortcuts(f.ctx, TShortcutChoice{"  ", false});
+    // No folder is made, and a section without Folder goes to the program group.
+    CreateShortcuts(f.ctx, TShortcutChoice{group, false});
+
+    EXPECT_EQ(Lines(f.ctx.Record),
+              (std::vector<std::string>{"[Links]", "LinkCount=2", "[Link1]",
+                                        "Path=\"" + link + "\"", "[Link2]",
+                                        "Path=\"" + uninstall + "\""}));
+    ExpectLink({programs + "\\VelkinUnit Direkt " + id + ".lnk", "C:\\app.exe", "", "C:\\", ""});
+    ExpectLink({programs + "\\VelkinUnit " + id + " 1.0 deinstallieren.lnk",
+                f.windows + "\\Inst_1_remove.exe", "\"" + f.dest + "\\Uninstall.inf\"",
+                f.windows, "Deinstallation (Velkin)"});
+    EXPECT_TRUE(DeleteFileA(link.c_str()));
+    EXPECT_TRUE(DeleteFileA(uninstall.c_str()));
+    Settings = TStartupSettings();
+    DisplayTitle.clear();
+  }
+}
+
+// A title that is given but empty names the file "Link.lnk", as a missing one does: a file named
+// only ".lnk" would be hidden from most views and could not be told from another such one.
+TEST(ShortcutStep, AnEmptyTitleNamesTheFileLikeAMissingOne) {
+  StepFixture f("[Links]\r\nLinkCount=1\r\n"
+                "[Link1]\r\nFolder=<root>\\A\r\nTitle=\r\nFile=C:\\app.exe\r\n");
+  CreateDirectoryA((f.root + "\\A").c_str(), nullptr);
+
+  CreateShortcuts(f.ctx, TShortcutChoice{"", false});
 
   EXPECT_EQ(Lines(f.ctx.Record),
-            (std::vector<std::string>{"[Links]", "LinkCount=2", "[Link1]",
-                                      "Path=\"" + link + "\"", "[Link2]",
-                                      "Path=\"" + uninstall + "\""}));
-  ExpectLink({link, "C:\\app.exe", "", "C:\\", ""});
-  ExpectLink({uninstall, f.windows + "\\Inst_1_remove.exe", "\"" + f.dest + "\\Uninstall.inf\"",
-              f.windows, "Deinstallation (Velkin)"});
-  DeleteFileA(link.c_str());
-  DeleteFileA(uninstall.c_str());
-  Settings = TStartupSettings();
-  DisplayTitle.clear();
+            f.Fill({"[Links]", "LinkCount=1", "[Link1]", "Path=\"<root>\\A\\Link.lnk\""}));
+  ExpectLink({f.root + "\\A\\Link.lnk", "C:\\app.exe", "", "C:\\", ""});
+  EXPECT_EQ(FolderEntries(f.root + "\\A"), std::vector<std::string>{"Link.lnk"});
 }
