@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds both architectures: build/x86_64 (with the tests; the build that runs under Wine) and
-# build/i686 (the 32-bit programs; compiled and linked, they cannot run on these machines).
+# Builds both architectures: build/x86_64 (the programs and the test programs) and build/i686
+# (the 32-bit programs, which the *_i686 end-to-end tests of build/x86_64 drive).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)

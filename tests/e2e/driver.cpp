@@ -155,6 +155,71 @@ std::string WindowsDir() {
   return StripSlash(buf);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The architecture of the programs under test
+
+std::string ProgramArch() { return GetEnv("VELKIN_PROGRAM_ARCH"); }
+
+bool ProgramsAre32Bit() { return ProgramArch() == "i686"; }
+
+REGSAM RegView() { return ProgramsAre32Bit() ? KEY_WOW64_32KEY : KEY_WOW64_64KEY; }
+
+namespace {
+
+// What the headers of a Windows program say it is built for: "i686" (PE32 for i386), "x86_64"
+// (PE32+ for x86-64), or a description of what was found instead.
+std::string PeArch(const std::string& path) {
+  std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) return "nicht lesbar";
+  const std::string& b = *bytes;
+  auto u16 = [&](size_t at) -> unsigned {
+    return at + 2 <= b.size() ? static_cast<unsigned char>(b[at]) |
+                                    static_cast<unsigned char>(b[at + 1]) << 8
+                              : 0u;
+  };
+  if (b.size() < 0x40 || b.compare(0, 2, "MZ") != 0) return "keine Programmdatei";
+  const size_t pe = u16(0x3c) | static_cast<size_t>(u16(0x3e)) << 16;
+  if (pe + 26 > b.size() || b.compare(pe, 4, std::string("PE\0\0", 4)) != 0)
+    return "keine PE-Datei";
+  const unsigned machine = u16(pe + 4), magic = u16(pe + 24);
+  if (machine == IMAGE_FILE_MACHINE_I386 && magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC) return "i686";
+  if (machine == IMAGE_FILE_MACHINE_AMD64 && magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+    return "x86_64";
+  char buf[64];
+  snprintf(buf, sizeof buf, "Maschine 0x%04x, Kopf 0x%03x", machine, magic);
+  return buf;
+}
+
+// Before any test: the programs under test are of the architecture the run is meant for.
+class ProgramArchCheck : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const std::string arch = ProgramArch();
+    if (arch.empty()) return;
+    for (const char* var : {"VELKIN_SETUP_EXE", "VELKIN_UNINSTALL_EXE"}) {
+      const std::string path = GetEnv(var);
+      if (path.empty()) continue;
+      ASSERT_EQ(PeArch(ToWindowsPath(path)), arch)
+          << var << "=" << path << " ist kein Programm für " << arch;
+    }
+  }
+};
+const auto* const kProgramArchCheck = ::testing::AddGlobalTestEnvironment(new ProgramArchCheck);
+
+}  // namespace
+
+void ExpectProgramArch(const Program& p) {
+  if (ProgramArch().empty() || !p.Handle()) return;
+  BOOL wow64 = FALSE;
+  if (!IsWow64Process(p.Handle(), &wow64)) {
+    ADD_FAILURE() << "Architektur des Prozesses " << p.Pid() << " unbekannt: " << WinError();
+    return;
+  }
+  EXPECT_EQ(wow64 != FALSE, ProgramsAre32Bit())
+      << "Prozess " << p.Pid() << " läuft als " << (wow64 ? "32-Bit" : "64-Bit")
+      << "-Programm, erwartet: " << ProgramArch();
+}
+
 bool WaitUntil(const std::function<bool()>& pred, DWORD timeout_ms) {
   DWORD start = GetTickCount();
   for (;;) {
@@ -281,7 +346,7 @@ DWORD RegValue::Dword() const {
 
 std::optional<RegValue> ReadRegValue(HKEY root, const std::string& key, const std::string& name) {
   HKEY h;
-  if (RegOpenKeyExA(root, KeyPath(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(root, KeyPath(key).c_str(), 0, KEY_READ | RegView(), &h) != ERROR_SUCCESS)
     return std::nullopt;
   RegValue v;
   DWORD size = 0;
@@ -306,7 +371,7 @@ std::optional<std::string> ReadRegString(HKEY root, const std::string& key,
 
 bool RegKeyExists(HKEY root, const std::string& key) {
   HKEY h;
-  if (RegOpenKeyExA(root, KeyPath(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExA(root, KeyPath(key).c_str(), 0, KEY_READ | RegView(), &h) != ERROR_SUCCESS) return false;
   RegCloseKey(h);
   return true;
 }
@@ -314,7 +379,7 @@ bool RegKeyExists(HKEY root, const std::string& key) {
 std::vector<std::string> RegValueNames(HKEY root, const std::string& key) {
   std::vector<std::string> names;
   HKEY h;
-  if (RegOpenKeyExA(root, KeyPath(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
+  if (RegOpenKeyExA(root, KeyPath(key).c_str(), 0, KEY_READ | RegView(), &h) != ERROR_SUCCESS) return names;
   for (DWORD i = 0;; ++i) {
     char buf[16384];
     DWORD len = sizeof buf;
@@ -329,7 +394,7 @@ std::vector<std::string> RegValueNames(HKEY root, const std::string& key) {
 std::vector<std::string> RegSubKeys(HKEY root, const std::string& key) {
   std::vector<std::string> names;
   HKEY h;
-  if (RegOpenKeyExA(root, KeyPath(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return names;
+  if (RegOpenKeyExA(root, KeyPath(key).c_str(), 0, KEY_READ | RegView(), &h) != ERROR_SUCCESS) return names;
   for (DWORD i = 0;; ++i) {
     char buf[256];
     DWORD len = sizeof buf;
@@ -344,7 +409,7 @@ std::vector<std::string> RegSubKeys(HKEY root, const std::string& key) {
 void WriteRegString(HKEY root, const std::string& key, const std::string& name,
                     const std::string& value) {
   HKEY h;
-  if (RegCreateKeyExA(root, KeyPath(key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h,
+  if (RegCreateKeyExA(root, KeyPath(key).c_str(), 0, nullptr, 0, KEY_WRITE | RegView(), nullptr, &h,
                       nullptr) != ERROR_SUCCESS)
     Fail("Registrierungsschlüssel " + key + " kann nicht angelegt werden");
   LONG r = RegSetValueExA(h, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -357,7 +422,7 @@ void DeleteRegTree(HKEY root, const std::string& key) {
   std::string k = KeyPath(key);
   if (k.empty()) return;  // never a whole root
   for (const std::string& sub : RegSubKeys(root, k)) DeleteRegTree(root, k + "\\" + sub);
-  RegDeleteKeyA(root, k.c_str());
+  RegDeleteKeyExA(root, k.c_str(), RegView(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1031,7 +1096,9 @@ void Medium::Build(const std::string& json_description, bool with_setup) const {
 }
 
 Program Medium::StartSetup(const std::string& args) const {
-  return Program(Path("Setup.exe"), args, folder_);
+  Program p(Path("Setup.exe"), args, folder_);
+  ExpectProgramArch(p);
+  return p;
 }
 
 TempFolder::TempFolder(const std::string& tag) : folder_(MakeUniqueFolder(tag)) {}

@@ -24,6 +24,8 @@ namespace e2e {
 constexpr DWORD kDefaultTimeoutMs = 15000;
 constexpr DWORD kPollMs = 20;
 
+class Program;
+
 struct DriverError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -42,6 +44,16 @@ std::string SetupExePath();   // VELKIN_SETUP_EXE as a Windows path (fails when 
 std::string BuildDir();       // VELKIN_BUILD_DIR as a Windows path, else %TEMP%
 std::string SourceDir();      // VELKIN_SOURCE_DIR (compile definition) as a Windows path
 std::string WindowsDir();     // GetWindowsDirectoryA, no trailing backslash
+
+// The architecture the programs under test were built for (VELKIN_PROGRAM_ARCH: "x86_64" or
+// "i686"; empty when not given). Every test program checks at its start that VELKIN_SETUP_EXE and
+// VELKIN_UNINSTALL_EXE are Windows programs of that architecture, so that a run meant for the
+// 32-bit programs cannot pass on the 64-bit ones.
+std::string ProgramArch();
+bool ProgramsAre32Bit();
+// Fails the test when the running program p is not a process of ProgramArch() (a 32-bit program
+// runs as a WOW64 process beside this 64-bit test program).
+void ExpectProgramArch(const Program& p);
 
 // Polls pred every kPollMs until it returns true or timeout_ms passed; returns pred's last answer.
 bool WaitUntil(const std::function<bool()>& pred, DWORD timeout_ms = kDefaultTimeoutMs);
@@ -69,7 +81,10 @@ struct RegValue {
   std::string Text() const;
   DWORD Dword() const;  // REG_DWORD value (0 when shorter)
 };
-// A root plus a key path such as "Software\\Firma" (a leading backslash is allowed).
+// A root plus a key path such as "Software\\Firma" (a leading backslash is allowed). Keys are
+// read and written in the registry view of the programs under test: a 32-bit program's
+// HKLM\Software is the 32-bit view (Wow6432Node), as on 64-bit Windows.
+REGSAM RegView();  // KEY_WOW64_32KEY for 32-bit programs under test, else KEY_WOW64_64KEY
 std::optional<RegValue> ReadRegValue(HKEY root, const std::string& key, const std::string& name);
 std::optional<std::string> ReadRegString(HKEY root, const std::string& key, const std::string& name);
 bool RegKeyExists(HKEY root, const std::string& key);

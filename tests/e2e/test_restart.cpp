@@ -55,7 +55,8 @@ class RestartPage : public ::testing::Test {
   void TearDown() override { DeleteRegValue(); }
   static void DeleteRegValue() {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunOnceKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRunOnceKey, 0, KEY_SET_VALUE | RegView(), &key) ==
+        ERROR_SUCCESS) {
       RegDeleteValueA(key, "InstReady");
       RegCloseKey(key);
     }

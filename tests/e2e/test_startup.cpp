@@ -191,7 +191,8 @@ TEST(Startup, ErrorAfterTheControlFileReportsAndEnds) {
   // A registered owner that is no text: the standard error box, then the program ends.
   const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion";
   HKEY h;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_ALL_ACCESS | RegView(), &h),
+            ERROR_SUCCESS);
   // Puts the value back however the test ends.
   struct Restore {
     HKEY h;

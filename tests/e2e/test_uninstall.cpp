@@ -86,6 +86,7 @@ std::vector<std::string> BatchFiles() {
 TEST(Uninstall, RecordCheckAndRefusal) {
   {
     Program p(UninstallExe());
+    ExpectProgramArch(p);
     MsgBox box = WaitMessageBox(p);
     box.Expect("Fehler beim Initialisieren",
                "Die Steuerdatei \"Uninstall.inf\" wurde nicht gefunden. Die Deinstallation kann "
@@ -204,8 +205,9 @@ TEST(Uninstall, RemovalAfterARealInstallationAndSelfDeletion) {
   SetIni(record, "ProgramPath", "Path", "\"" + group + "\"");
   for (const std::string& b : BatchFiles()) DeleteTree(std::string(getenv("TEMP")) + "\\" + b);
 
-  // The removal.
+  // The removal, by the uninstaller that the installation placed.
   Program p(uninstaller, "\"" + record + "\"");
+  ExpectProgramArch(p);
   Window welcome = WaitWindow(p, "TWelcome", "Willkommen.");
   EXPECT_TRUE(HasText(welcome, "Wollen Sie " + app + " 1.0 deinstallieren?"));
   welcome.Child("Button", "&Ja").Click();
