@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "forms.h"
+#include "framepacer.h"
 
 TApplication* Application = nullptr;
 
@@ -98,6 +99,8 @@ void TApplication::ProcessMessages() {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+  // What the program has changed so far is on the screen before the box waits for an answer.
+  FramePacer().Flush();
   if (OnMessageBox) return OnMessageBox(text, caption, flags);
   HWND active = GetActiveWindow();
   // A quit request made while a long handler still runs (the program is told to end once that

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "application.h"
+#include "framepacer.h"
 
 // ---------------------------------------------------------------------------------------------
 // TLabel
@@ -33,6 +34,14 @@ void TLabel::SetShowAccelChar(bool on) {
 }
 
 void TLabel::SetCursorHand() { handCursor_ = true; }
+
+void TLabel::SetCaptionPaced(const std::string& caption) {
+  caption_ = caption;
+  if (!hwnd_) return;
+  // The window's own text handling only: the static control would paint itself at once.
+  DefWindowProcA(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption_.c_str()));
+  FramePacer().Paint(this, [this] { Repaint(); });
+}
 
 LRESULT TLabel::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_SETCURSOR && handCursor_) {

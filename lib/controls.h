@@ -19,6 +19,9 @@ class TLabel : public TWinControl {
   // With ShowAccelChar off, "&" is shown as it is.
   void SetShowAccelChar(bool on);
   void SetCursorHand();
+  // Changes the text at once (a reader of the window sees it straight away) and paints it
+  // through the program's frame pacer, for lines that a long handler changes many times a second.
+  void SetCaptionPaced(const std::string& caption);
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:

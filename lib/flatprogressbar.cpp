@@ -1,5 +1,7 @@
 #include "flatprogressbar.h"
 
+#include "framepacer.h"
+
 #include <commctrl.h>
 
 TFlatProgressBar::TFlatProgressBar(TWinControl* parent, const std::string& name, int left,
@@ -29,6 +31,19 @@ void TFlatProgressBar::SetPosition(int value) {
   if (hwnd_) {
     InvalidateRect(hwnd_, nullptr, FALSE);
     UpdateWindow(hwnd_);
+  }
+}
+
+void TFlatProgressBar::SetPositionPaced(int value) {
+  if (value < min_) value = min_;
+  if (value > max_) value = max_;
+  if (value == position_) return;
+  position_ = value;
+  if (hwnd_) {
+    FramePacer().Paint(this, [this] {
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      UpdateWindow(hwnd_);
+    });
   }
 }
 

@@ -22,6 +22,9 @@ class TFlatProgressBar : public TWinControl {
   void SetMax(int value);
   // A value outside Min..Max is clamped; the bar is repainted at once.
   void SetPosition(int value);
+  // The same clamp and store; the paint goes through the program's frame pacer, and a position
+  // that does not change is not painted again.
+  void SetPositionPaced(int value);
 
   TColor BorderColor = clGray;
   TColor BarColor = static_cast<TColor>(0x00C56A31);  // a medium blue (BGR)

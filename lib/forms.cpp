@@ -6,6 +6,7 @@
 #include <map>
 
 #include "application.h"
+#include "framepacer.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ TControl::TControl(TWinControl* parent, const std::string& name) : name_(name), 
 }
 
 TControl::~TControl() {
+  FramePacer().Forget(this);
   if (parent_) parent_->RemoveControl(this);
 }
 

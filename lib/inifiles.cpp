@@ -11,33 +11,65 @@ namespace {
 // to 2047 characters.
 constexpr DWORD kValueBuffer = 2048;
 
-// Reads a list of zero-terminated names ending with an empty name, growing the buffer until the
-// whole list fits. sectionOrNull == nullptr lists the sections, otherwise the section's keys.
-void ReadNameList(const char* section, const std::string& file, TStringList& out) {
-  out.Clear();
-  std::string buf(16384, '\0');
-  DWORD n = 0;
+// Reads a list of zero-terminated entries ending with an empty one into buf, growing it until
+// the whole list fits; read(buffer, size) is the profile function. Returns the used length.
+template <class Read>
+DWORD ReadWholeList(std::string& buf, Read read) {
   for (;;) {
-    if (section)
-      n = GetPrivateProfileStringA(section, nullptr, "", &buf[0], static_cast<DWORD>(buf.size()),
-                                   file.c_str());
-    else
-      n = GetPrivateProfileSectionNamesA(&buf[0], static_cast<DWORD>(buf.size()), file.c_str());
+    const DWORD n = read(&buf[0], static_cast<DWORD>(buf.size()));
     // A full buffer is reported as size - 2; then the list may have been cut.
-    if (n + 2 < buf.size()) break;
+    if (n + 2 < buf.size()) return n;
     buf.assign(buf.size() * 2, '\0');
   }
-  size_t i = 0;
-  while (i < n && buf[i] != '\0') {
+}
+
+// Calls f for each entry of a list that ReadWholeList read.
+template <class F>
+void ForEachEntry(const std::string& buf, DWORD n, F f) {
+  for (size_t i = 0; i < n && buf[i] != '\0';) {
     const size_t end = buf.find('\0', i);
-    out.Add(buf.substr(i, end - i));
+    f(buf.substr(i, end - i));
     i = end + 1;
   }
 }
 
+// Lists the section names (section == nullptr) or the keys of a section.
+void ReadNameList(const char* section, const std::string& file, TStringList& out) {
+  out.Clear();
+  std::string buf(16384, '\0');
+  const DWORD n = ReadWholeList(buf, [&](char* b, DWORD size) {
+    return section ? GetPrivateProfileStringA(section, nullptr, "", b, size, file.c_str())
+                   : GetPrivateProfileSectionNamesA(b, size, file.c_str());
+  });
+  ForEachEntry(buf, n, [&](const std::string& name) { out.Add(name); });
+}
+
+// A value as the profile functions hand it over: one pair of enclosing quotes (double or single)
+// taken off, at most 2047 characters.
+std::string ProfileValue(std::string value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+    value = value.substr(1, value.size() - 2);
+  if (value.size() > kValueBuffer - 1) value.resize(kValueBuffer - 1);
+  return value;
+}
+
+std::string UpperName(std::string s) {
+  if (!s.empty()) CharUpperBuffA(&s[0], static_cast<DWORD>(s.size()));
+  return s;
+}
+
 }  // namespace
 
-TIniFile::TIniFile(const std::string& path) : fileName_(path) {}
+int TCustomIniFile::ReadInteger(const std::string& section, const std::string& key,
+                                int def) const {
+  return StrToIntDef(ReadString(section, key, ""), def);
+}
+
+bool TCustomIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+TIniFile::TIniFile(const std::string& path) : TCustomIniFile(path) {}
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
@@ -47,13 +79,6 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   return std::string(buf, n);
 }
 
-int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
-  return StrToIntDef(ReadString(section, key, ""), def);
-}
-
-bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
-  return ReadInteger(section, key, def ? 1 : 0) != 0;
-}
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
@@ -100,4 +125,42 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
 
 void TIniFile::UpdateFile() {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, fileName_.c_str());
+}
+
+TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
+  TStringList names;
+  ReadNameList(nullptr, path, names);
+  std::string entries(65536, '\0');
+  for (int i = 0; i < names.Count(); ++i) {
+    const std::string section = names[i];
+    // The profile functions answer every spelling of a name from its first section.
+    if (sections_.count(UpperName(section))) continue;
+    auto& values = sections_[UpperName(section)];
+    const DWORD n = ReadWholeList(entries, [&](char* b, DWORD size) {
+      return GetPrivateProfileSectionA(section.c_str(), b, size, path.c_str());
+    });
+    ForEachEntry(entries, n, [&](const std::string& line) {
+      // A line without "=" names no value: reading it gives the default.
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos) values.emplace(UpperName(line.substr(0, eq)), line.substr(eq + 1));
+    });
+  }
+}
+
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& def) const {
+  const auto s = sections_.find(UpperName(section));
+  if (s != sections_.end()) {
+    const auto v = s->second.find(UpperName(key));
+    if (v != s->second.end()) return ProfileValue(v->second);
+  }
+  // The profile functions hand a default over like a value, without its trailing blanks.
+  std::string value = def;
+  while (value.size() > 1 && value.back() == ' ') value.pop_back();
+  return ProfileValue(value);
+}
+
+bool TMemIniFile::ValueExists(const std::string& section, const std::string& key) const {
+  const auto s = sections_.find(UpperName(section));
+  return s != sections_.end() && s->second.count(UpperName(key)) > 0;
 }

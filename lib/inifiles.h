@@ -8,24 +8,41 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 class TStringList;
 
-class TIniFile {
+// What both kinds of INI reader answer.
+class TCustomIniFile {
 public:
-  explicit TIniFile(const std::string& path);
+  explicit TCustomIniFile(const std::string& path) : fileName_(path) {}
+  virtual ~TCustomIniFile() = default;
 
   const std::string& FileName() const { return fileName_; }
 
   // The value, or def when the key (or the section) is missing. A key present with an empty
   // value gives "".
-  std::string ReadString(const std::string& section, const std::string& key,
-                         const std::string& def) const;
+  virtual std::string ReadString(const std::string& section, const std::string& key,
+                                 const std::string& def) const = 0;
   // ReadString, then StrToIntDef: decimal, "0x"/"$" hexadecimal; a missing key, an empty value
   // or a text that is no number gives def.
   int ReadInteger(const std::string& section, const std::string& key, int def) const;
   // ReadInteger != 0.
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+  // True when the section holds the key (with a value, empty or not).
+  virtual bool ValueExists(const std::string& section, const std::string& key) const = 0;
+
+protected:
+  std::string fileName_;
+};
+
+// Reads every value from the file at the moment it is asked for.
+class TIniFile : public TCustomIniFile {
+public:
+  explicit TIniFile(const std::string& path);
+
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& def) const override;
 
   // Throw EIniFileException "Schreiben in <file> nicht möglich" when Windows refuses.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
@@ -34,7 +51,7 @@ public:
 
   // True when the section holds at least one key.
   bool SectionExists(const std::string& section) const;
-  bool ValueExists(const std::string& section, const std::string& key) const;
+  bool ValueExists(const std::string& section, const std::string& key) const override;
   // The key names of the section, in file order (list is cleared first).
   void ReadSection(const std::string& section, TStringList& keys) const;
   // The section names of the file, in file order (list is cleared first).
@@ -43,7 +60,21 @@ public:
   void DeleteKey(const std::string& section, const std::string& key);
   // Writes Windows' cached copy of the file to disk.
   void UpdateFile();
+};
+
+// TMemIniFile: the whole file read once, through the same profile functions (so every value is
+// what TIniFile would read), then answered from memory. For a file that nothing writes while the
+// program reads it, read many times in a row: each profile read opens, checks and looks through
+// the file again. A file that does not exist reads as empty.
+class TMemIniFile : public TCustomIniFile {
+public:
+  explicit TMemIniFile(const std::string& path);
+
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& def) const override;
+  bool ValueExists(const std::string& section, const std::string& key) const override;
 
 private:
-  std::string fileName_;
+  // Section and key names upper-cased; values as the file holds them (enclosing quotes kept).
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections_;
 };

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "framepacer.h"
+
 namespace {
 
 const char kCaption[] = "ZipMaster";
@@ -117,6 +119,7 @@ struct TZipMaster::Loaded {
 };
 
 struct TZipMaster::OpenFile {
+  std::string path;
   Handle file;
   Stamp stamp;
 };
@@ -140,6 +143,7 @@ void TZipMaster::ReportError(int code, const std::string& text) {
   lastErrorText_ = "Error " + Number(code) + ": " + text;
   ++errorCount_;
   if (Unattended) return;
+  FramePacer().Flush();
   HWND owner = GetActiveWindow();
   // A quit request that waits for the program's main loop would close the box at once, before
   // anyone could read it: hold it back while the box is open.
@@ -154,6 +158,11 @@ void TZipMaster::Progress() {
     OnProgress();
     return;
   }
+  FramePacer().Tick();
+  // Looking for messages costs a round trip to the window system; once a screen frame is soon
+  // enough for input to feel immediate, and an archive of many small entries reports far more
+  // often than that.
+  if (!TFramePacer::FramePassed(lastPump_)) return;
   // A WM_QUIT met here belongs to the program's main loop: keep it for that loop. The cap keeps
   // a window that keeps re-posting to itself from holding the extraction forever; what is left
   // waits for the next report.
@@ -172,24 +181,36 @@ void TZipMaster::Progress() {
   if (quit) PostQuitMessage(int(quitCode));
 }
 
-// Opens the current archive for reading; deletion and replacement by others stay possible, so
-// that the program can remove an archive that is still current.
-bool TZipMaster::OpenArchive(OpenFile& f) {
-  Handle& file = f.file;
-  DWORD a = GetFileAttributesA(zipFileName_.c_str());
-  if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) {
+// Opens the current archive for reading, or keeps the file opened by an earlier extraction
+// while the file at that path has the same size and time; deletion and replacement by others
+// stay possible, so that the program can remove an archive that is still current.
+bool TZipMaster::OpenArchive() {
+  WIN32_FILE_ATTRIBUTE_DATA fa;
+  if (!GetFileAttributesExA(zipFileName_.c_str(), GetFileExInfoStandard, &fa) ||
+      (fa.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    open_.reset();
     ReportError(ZE_ARCHIVE_NOT_FOUND, "Archive not found: " + zipFileName_);
     return false;
   }
+  Stamp now;
+  now.size = (uint64_t(fa.nFileSizeHigh) << 32) | fa.nFileSizeLow;
+  now.written = fa.ftLastWriteTime;
+  if (open_ && open_->path == zipFileName_ && open_->stamp == now) return true;
+  open_.reset(new OpenFile);
+  open_->path = zipFileName_;
+  Handle& file = open_->file;
   file.h = CreateFileA(zipFileName_.c_str(), GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file.h == INVALID_HANDLE_VALUE || !StampOf(file.h, f.stamp)) {
+  if (file.h == INVALID_HANDLE_VALUE || !StampOf(file.h, open_->stamp)) {
+    open_.reset();
     ReportError(ZE_ARCHIVE_UNREADABLE, "Cannot open archive: " + zipFileName_);
     return false;
   }
   return true;
 }
+
+void TZipMaster::CloseArchive() { open_.reset(); }
 
 bool TZipMaster::ReadDirectory(const OpenFile& f) {
   loaded_.reset();
@@ -215,9 +236,9 @@ void TZipMaster::SetZipFileName(const std::string& path) {
   ResetErrors();
   zipFileName_ = path;
   loaded_.reset();
+  open_.reset();
   if (path.empty()) return;
-  OpenFile f;
-  if (OpenArchive(f)) ReadDirectory(f);
+  if (OpenArchive()) ReadDirectory(*open_);
 }
 
 bool TZipMaster::ExtractOne(const Loaded& archive, const zipreader::Entry& e, const OpenFile& f,
@@ -236,20 +257,28 @@ bool TZipMaster::ExtractOne(const Loaded& archive, const zipreader::Entry& e, co
     return false;
   }
 
-  // The data goes to a temporary file beside the target and replaces the target only when it
-  // is complete and correct: a damaged entry neither leaves a partial file nor destroys an
-  // existing one.
-  char tmp[MAX_PATH];
-  if (!GetTempFileNameA(base.c_str(), "zm", 0, tmp)) {
-    ReportError(ZE_CREATE_FILE, "Cannot create file: " + target);
-    return false;
-  }
+  // A new file is written in place and deleted again when the entry turns out damaged. Over an
+  // existing file the data goes to a temporary file beside the target and replaces the target
+  // only when it is complete and correct: a damaged entry neither leaves a partial file nor
+  // destroys an existing one.
   Handle out;
-  out.h = CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out.h == INVALID_HANDLE_VALUE) {
-    DeleteFileA(tmp);
-    ReportError(ZE_CREATE_FILE, "Cannot create file: " + target);
-    return false;
+  out.h = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
+  const bool inPlace = out.h != INVALID_HANDLE_VALUE;
+  char tmp[MAX_PATH];
+  if (inPlace) {
+    lstrcpynA(tmp, target.c_str(), sizeof tmp);
+  } else {
+    if (!GetTempFileNameA(base.c_str(), "zm", 0, tmp)) {
+      ReportError(ZE_CREATE_FILE, "Cannot create file: " + target);
+      return false;
+    }
+    out.h = CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out.h == INVALID_HANDLE_VALUE) {
+      DeleteFileA(tmp);
+      ReportError(ZE_CREATE_FILE, "Cannot create file: " + target);
+      return false;
+    }
   }
 
   Progress();
@@ -264,7 +293,7 @@ bool TZipMaster::ExtractOne(const Loaded& archive, const zipreader::Entry& e, co
   }
   out.Close();
   if (st == Status::Ok) {
-    BOOL moved = MoveFileExA(tmp, target.c_str(), MOVEFILE_REPLACE_EXISTING);
+    BOOL moved = inPlace || MoveFileExA(tmp, target.c_str(), MOVEFILE_REPLACE_EXISTING);
     if (!moved) {
       // A read-only file of that name is overwritten too.
       DWORD a = GetFileAttributesA(target.c_str());
@@ -308,43 +337,47 @@ int TZipMaster::Extract() {
     ~BusyFlag() { b = false; }
   } busy(busy_);
 
-  std::string base = ExtrBaseDir;
-  if (base.empty()) {
+  std::string current;
+  {
     char cur[MAX_PATH];
     DWORD n = GetCurrentDirectoryA(sizeof cur, cur);
-    if (n > 0 && n < sizeof cur) base.assign(cur, n);
+    if (n > 0 && n < sizeof cur) current.assign(cur, n);
   }
-  if (base.empty() || !IsFolder(base)) {
+  std::string base = ExtrBaseDir.empty() ? current : ExtrBaseDir;
+  // Resolve a relative folder before it becomes the current folder.
+  const std::string fullBase = base.empty() ? std::string() : FullPath(base);
+  if (!fullBase.empty()) base = fullBase;
+  // The current folder exists as long as it is current (the system keeps it open); any other
+  // folder is looked for first.
+  const bool isCurrent = !base.empty() && base == current;
+  if (base.empty() || (!isCurrent && !IsFolder(base))) {
     ReportError(ZE_TARGET_NOT_FOUND, "Target folder not found: " + ExtrBaseDir);
     return 0;
   }
-  // Resolve a relative folder before it becomes the current folder.
-  const std::string fullBase = FullPath(base);
-  if (!fullBase.empty()) base = fullBase;
-  if (!ExtrBaseDir.empty()) SetCurrentDirectoryA(base.c_str());
+  if (!ExtrBaseDir.empty() && !isCurrent) SetCurrentDirectoryA(base.c_str());
   if (!EndsWithSeparator(base)) base += '\\';
 
   if (zipFileName_.empty()) {
     ReportError(ZE_NO_ARCHIVE, "No archive specified");
     return 0;
   }
-  OpenFile f;
-  if (!OpenArchive(f)) return 0;
+  if (!OpenArchive()) return 0;
+  // A handler run at a progress report may set another archive; this extraction stays on the
+  // file and the directory it started with.
+  std::shared_ptr<OpenFile> file = open_;
   // The directory read when the name was set stays valid while the file is unchanged.
-  if (!loaded_ || loaded_->path != zipFileName_ || loaded_->stamp != f.stamp) {
-    if (!ReadDirectory(f)) return 0;
+  if (!loaded_ || loaded_->path != zipFileName_ || loaded_->stamp != file->stamp) {
+    if (!ReadDirectory(*file)) return 0;
   }
-  std::shared_ptr<Loaded> current = loaded_;
+  std::shared_ptr<Loaded> archive = loaded_;
 
   const std::vector<std::string> names = FSpecArgs;
   std::unordered_set<const zipreader::Entry*> done;
   int extracted = 0;
   for (const std::string& wanted : names) {
-    const zipreader::Entry* e = current->archive.Find(wanted);
+    const zipreader::Entry* e = archive->archive.Find(wanted);
     if (!e || !done.insert(e).second) continue;
-    // A handler run at a progress report may set another archive; this extraction stays on
-    // the archive it started with.
-    if (ExtractOne(*current, *e, f, base)) ++extracted;
+    if (ExtractOne(*archive, *e, *file, base)) ++extracted;
   }
   FSpecArgs.clear();
   return extracted;

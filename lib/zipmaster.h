@@ -65,13 +65,19 @@ class TZipMaster {
 
   // Called at every progress report: start and end of each entry and every ~64 KB written.
   // When not set, the component processes all pending window messages of the thread instead,
-  // so that the program's windows stay responsive during a long extraction.
+  // at most once per screen frame, so that the program's windows stay responsive during a long
+  // extraction.
   std::function<void()> OnProgress;
 
   // Extracts every entry named in FSpecArgs that the current archive holds into ExtrBaseDir,
   // overwriting files of the same name. Names the archive does not hold are skipped silently.
   // Returns the number of files written.
   int Extract();
+
+  // The archive file stays open from one extraction to the next while it is unchanged on disk
+  // (its size and time); this closes it now, for example before the program deletes it or the
+  // folder that holds it. The archive stays current.
+  void CloseArchive();
 
   std::string VersionText() const { return "1.60 L"; }
 
@@ -89,7 +95,7 @@ class TZipMaster {
  private:
   struct Loaded;    // a directory read, with the file's size and time when it was read
   struct OpenFile;  // the archive opened for reading
-  bool OpenArchive(OpenFile& f);
+  bool OpenArchive();
   bool ReadDirectory(const OpenFile& f);
   void ReportError(int code, const std::string& text);
   void ResetErrors();
@@ -99,6 +105,9 @@ class TZipMaster {
 
   std::string zipFileName_;
   std::shared_ptr<Loaded> loaded_;
+  std::shared_ptr<OpenFile> open_;
+  // When window messages were last looked for at a progress report (milliseconds).
+  long long lastPump_ = 0;
   int lastErrorCode_ = ZE_NONE;
   std::string lastErrorText_;
   int errorCount_ = 0;

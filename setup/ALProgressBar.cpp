@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framepacer.h"
+
 namespace {
 
 // Rounds a long double to the nearest integer, halves to the even neighbour, whatever rounding
@@ -82,6 +84,16 @@ void TALProgressBar::SetBarBitmap(const TBitmap& picture) {
 void TALProgressBar::SetPosition(int value) {
   if (value == position_ || value > max_ || value < min_) return;
   position_ = value;
+  PaintPosition();
+}
+
+void TALProgressBar::SetPositionPaced(int value) {
+  if (value == position_ || value > max_ || value < min_) return;
+  position_ = value;
+  FramePacer().Paint(this, [this] { PaintPosition(); });
+}
+
+void TALProgressBar::PaintPosition() {
   // Paint straight away with the cached fill: the caller may be a long handler that processes no
   // messages, and rebuilding a gradient on every step would be slow.
   rebuild_ = false;

@@ -69,6 +69,9 @@ class TALProgressBar : public TGraphicControl {
   // Ignores a value equal to the current one or outside Min..Max; otherwise stores it and paints
   // at once, reusing the cached fill pattern.
   void SetPosition(int value);
+  // The same check and store, but the paint goes through the program's frame pacer (at most one
+  // per screen frame), for a run that moves the bar many times a second.
+  void SetPositionPaced(int value);
   const std::string& PosTextPrefix() const { return posTextPrefix_; }
   void SetPosTextPrefix(const std::string& value);
   const std::string& PosTextSuffix() const { return posTextSuffix_; }
@@ -110,6 +113,7 @@ class TALProgressBar : public TGraphicControl {
   void SetPaintTarget(TCanvas* canvas) { paintTarget_ = canvas; }
 
  private:
+  void PaintPosition();
   void Changed();
   void DrawBar();
   void BuildFillPattern();

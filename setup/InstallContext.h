@@ -13,8 +13,9 @@
 
 class TZipMaster;
 
-// What the installation window shows of the run. Every change of a line is painted at once,
-// because the run processes no messages between its steps.
+// What the installation window shows of the run. The run processes no messages between its
+// steps, so the display paints every change itself, at most once per screen frame, and all of it
+// when the run calls Flush.
 class TProgressDisplay {
  public:
   virtual ~TProgressDisplay() = default;
@@ -28,6 +29,9 @@ class TProgressDisplay {
   virtual void SwitchBarToPercent() = 0;
   // Paints the whole installation window at once.
   virtual void RepaintWindow() = 0;
+  // Paints at once what the run has changed and not yet painted: the end of a step, a wait or a
+  // box must find the window showing what the run did last.
+  virtual void Flush() {}
 };
 
 // The list-file byte constant: every character of the stored list file is its plain code plus
@@ -62,8 +66,9 @@ struct TInstallContext {
   TStringList Record;
   // The list file's lines while it is decoded, then the extra-files list (ExFile<n> lines).
   TStringList Scratch;
-  // The decoded list file, open from the list-file step to the clean-up.
-  std::unique_ptr<TIniFile> ListFile;
+  // The decoded list file, read once in the list-file step (nothing else writes it during the
+  // run) and kept until the clean-up.
+  std::unique_ptr<TMemIniFile> ListFile;
   // Number of payload files N (the list file's FileCount) and of ExFile lines made so far.
   int FileCount = 0;
   int ExtraFileCount = 0;

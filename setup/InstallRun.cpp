@@ -19,23 +19,20 @@
 #include "UninstallRecord.h"
 #include "Ziel.h"
 #include "application.h"
+#include "framepacer.h"
 #include "sysutils.h"
 
 namespace {
 
 // The installation window's lines and bar. Nothing is painted by the message loop while the run
-// holds the thread, so every change is painted at once.
+// holds the thread, so the run paints them itself: each change of text or position is made at
+// once and painted within a screen frame, and the run flushes what waits before it goes on to
+// its next step, waits for a program or shows a box.
 class TInstallDisplay : public TProgressDisplay {
  public:
-  void SetStepLine(const std::string& text) override {
-    Install->Label2.SetCaption(text);
-    Install->Label2.Repaint();
-  }
-  void SetItemLine(const std::string& text) override {
-    Install->Label5.SetCaption(text);
-    Install->Label5.Repaint();
-  }
-  void SetBarPosition(int position) override { Install->ProgressBar1.SetPosition(position); }
+  void SetStepLine(const std::string& text) override { Install->Label2.SetCaptionPaced(text); }
+  void SetItemLine(const std::string& text) override { Install->Label5.SetCaptionPaced(text); }
+  void SetBarPosition(int position) override { Install->ProgressBar1.SetPositionPaced(position); }
   void SwitchBarToPercent() override {
     TALProgressBar& bar = Install->ProgressBar1;
     Install->Animation1.SetEnabled(false);
@@ -44,7 +41,11 @@ class TInstallDisplay : public TProgressDisplay {
     bar.SetDirection(pdLeftToRight);
     bar.SetBarColorStyle(cs1Color);
   }
-  void RepaintWindow() override { Install->Repaint(); }
+  void RepaintWindow() override {
+    FramePacer().Flush();
+    Install->Repaint();
+  }
+  void Flush() override { FramePacer().Flush(); }
 };
 
 TInstallDisplay Display;
@@ -136,8 +137,12 @@ void TInstall::Timer1Timer() {
   Timer1.SetEnabled(false);
   SetUpRun(ctx);
 
+  // What a step showed last is on the screen before the next step begins.
+  TProgressDisplay& display = Display;
+
   // 1: joining of split media; giving up ends the program once the run has returned.
   if (Settings.Splitted && !JoinSplitMedia(ctx, Handle())) return;
+  display.Flush();
 
   // 2: record head, destination folder.
   AppendRecordHead(ctx);
@@ -146,9 +151,13 @@ void TInstall::Timer1Timer() {
   // 3 to 5: list file, payload files, component programs; 6: their clean-up.
   try {
     ReadListFile(ctx);
+    display.Flush();
     PlacePayloadFiles(ctx);
+    display.Flush();
     RunComponentPrograms(ctx);
+    display.Flush();
   } catch (...) {
+    display.Flush();
     CleanUpAfterFiles(ctx);
     throw;
   }
@@ -156,6 +165,7 @@ void TInstall::Timer1Timer() {
 
   // 7: folders.
   CreateExtraFolders(ctx);
+  display.Flush();
   // 8: placement of the uninstaller. When neither option asks for it yet, the extracted copy
   // waits for the registry step: a failure there turns the uninstall shortcut on, and that
   // shortcut and the record must find an installed uninstaller.
@@ -164,6 +174,7 @@ void TInstall::Timer1Timer() {
   // 9: registry entries and web-update registration.
   RegistryStepGuarded(ctx);
   if (!placeNow) PlaceUninstaller(ctx);
+  display.Flush();
   // 10: shortcuts.
   CreateShortcuts(ctx);
   // 11: follow-up programs.
@@ -173,6 +184,7 @@ void TInstall::Timer1Timer() {
   AppendProgramPathLines(ctx);
   SaveRecordIfWanted(ctx);
   Display.SetStepLine("Fertig.");
+  display.Flush();
   Hide();
   // Quit was chosen while the run was busy: the program ends now, and the last page would only
   // flash up and vanish.

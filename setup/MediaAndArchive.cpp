@@ -7,6 +7,7 @@
 #include "UninstallRecord.h"
 #include "application.h"
 #include "sysutils.h"
+#include "zipmaster.h"
 
 const char* const UninstallerEntry = "vq32u$$.ex_";
 
@@ -140,7 +141,7 @@ void ReadListFile(TInstallContext& ctx) {
   DeleteFileA(path.c_str());
   plain.SaveToFile(path);
   ctx.Display->SwitchBarToPercent();
-  ctx.ListFile.reset(new TIniFile(path));
+  ctx.ListFile.reset(new TMemIniFile(path));
   AppendFilesHeader(ctx);
   ctx.Scratch.Clear();
   ctx.FileCount = ctx.ListFile->ReadInteger("ListFile", "FileCount", 1);
@@ -153,6 +154,8 @@ void ExtractUninstallerAndRemoveTemporaryFiles(TInstallContext& ctx) {
   // Always from the payload archive, also when a failed component step left its inner archive
   // current.
   ExtractEntries(ctx, ctx.ArchivePath(), {UninstallerEntry}, ctx.Destination());
+  // The joined archive and the work folder go now: nothing of the archive stays open.
+  ctx.Zip->CloseArchive();
   if (ctx.ArchiveFolder != ctx.SetupFolder) DeleteFileA(ctx.ArchivePath().c_str());
   DeleteFileA(ctx.ListFilePath().c_str());
   RemoveDirectoryA(ctx.WorkFolder.c_str());

@@ -9,6 +9,9 @@
 void PlacePayloadFiles(TInstallContext& ctx) {
   TProgressDisplay& show = *ctx.Display;
   const int count = ctx.FileCount;
+  // Files of one folder usually follow each other; the folder made or found for the previous
+  // file needs no second look.
+  std::string madeFolder;
   for (int n = 1; n <= count; ++n) {
     const std::string entry = IntToStr(n);
     const std::string targetSpec = ctx.ListFile->ReadString("Listfile", entry, "");
@@ -23,7 +26,10 @@ void PlacePayloadFiles(TInstallContext& ctx) {
 
     show.SetStepLine("Setup kopiert Dateien...");
     show.SetItemLine("Verzeichnisse aktualisieren...");
-    if (target.Placeable) ForceDirectories(target.Folder);
+    if (target.Placeable && target.Folder != madeFolder) {
+      ForceDirectories(target.Folder);
+      madeFolder = target.Folder;
+    }
     show.SetItemLine("Datei \"" + target.Path + "\" wird kopiert...");
     // A target that is the extracted copy itself keeps it. Without a freshly extracted copy
     // nothing is copied or removed: a file that lies in the destination folder under the

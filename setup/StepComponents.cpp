@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MediaAndArchive.h"
+#include "framepacer.h"
 #include "sysutils.h"
 #include "zipmaster.h"
 #include "zipreader.h"
@@ -137,6 +138,8 @@ bool RunProgramAndWait(const TProgramStart& start, const std::string& currentFol
   PROCESS_INFORMATION process{};
   std::vector<char> commandLine(start.CommandLine.begin(), start.CommandLine.end());
   commandLine.push_back('\0');
+  // The window shows what the run did last while the program runs.
+  FramePacer().Flush();
   if (!CreateProcessA(start.Program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                       NORMAL_PRIORITY_CLASS, nullptr, currentFolder.c_str(), &startup, &process))
     return false;

@@ -14,7 +14,7 @@ const char* const UninstallEntriesKey = "\\Software\\Microsoft\\Windows\\Current
 namespace {
 
 // A count of the record: text with the default "0", converted as an integer.
-int ReadCount(const TIniFile& ini, const std::string& section, const std::string& key) {
+int ReadCount(const TCustomIniFile& ini, const std::string& section, const std::string& key) {
   return StrToInt(ini.ReadString(section, key, "0"));
 }
 
@@ -328,12 +328,12 @@ void RemoveMainFoldersAndRecord(TRemovalContext& ctx) {
 }
 
 void RunRemoval(TRemovalContext& ctx, const std::function<void()>& atEnd) {
-  DeleteFiles(ctx);
-  DeleteExtraFiles(ctx);
-  DeleteShortcuts(ctx);
-  RemoveWebUpdateRegistration(ctx);
-  RemoveRegistryEntries(ctx);
-  RemoveCollectedFolders(ctx);
+  // What a step showed last is on the screen before the next one begins.
+  for (auto step : {DeleteFiles, DeleteExtraFiles, DeleteShortcuts, RemoveWebUpdateRegistration,
+                    RemoveRegistryEntries, RemoveCollectedFolders}) {
+    step(ctx);
+    ctx.Progress.Flush();
+  }
   try {
     RemoveExtraFolders(ctx);
   } catch (...) {

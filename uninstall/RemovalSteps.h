@@ -31,13 +31,16 @@ class TRemovalProgress {
   virtual void SetStepLine(const std::string& text) = 0;
   virtual void SetItemLine(const std::string& text) = 0;
   virtual void SetBar(int position) = 0;
+  // Paints at once what was changed and not yet painted; the run calls it after each step.
+  virtual void Flush() {}
 };
 
 struct TRemovalContext {
   TRemovalContext(const std::string& recordPath, TRemovalProgress& progress);
 
   std::string RecordPath;
-  TIniFile Record;
+  // Read once when the run starts: nothing writes the record while it runs.
+  TMemIniFile Record;
   TRegistry Reg;
   TRemovalProgress& Progress;
   // Folders of the extra files, each with a trailing "\", in the order first met; no two equal

@@ -6,6 +6,7 @@
 #include "RemovalSteps.h"
 #include "SelfDelete.h"
 #include "UninstallRules.h"
+#include "framepacer.h"
 
 TUnInst* UnInst = nullptr;
 
@@ -16,20 +17,16 @@ const int kClientHeight = 354;
 const int kHeaderHeight = 57;
 const int kBarTop = 313;
 
-// The step line, item line and bar of this window, each repainted at once: the run gives the
-// message loop no turn until it ends.
+// The step line, item line and bar of this window. The run gives the message loop no turn until
+// it ends, so it paints them itself: each change is made at once and painted within a screen
+// frame, and what waits is painted after each step and before the finish page.
 class TWindowProgress : public uninst::TRemovalProgress {
  public:
   explicit TWindowProgress(TUnInst& w) : w_(w) {}
-  void SetStepLine(const std::string& text) override {
-    w_.Label2.SetCaption(text);
-    w_.Label2.Repaint();
-  }
-  void SetItemLine(const std::string& text) override {
-    w_.Label5.SetCaption(text);
-    w_.Label5.Repaint();
-  }
-  void SetBar(int position) override { w_.ProgressBar1.SetPosition(position); }
+  void SetStepLine(const std::string& text) override { w_.Label2.SetCaptionPaced(text); }
+  void SetItemLine(const std::string& text) override { w_.Label5.SetCaptionPaced(text); }
+  void SetBar(int position) override { w_.ProgressBar1.SetPositionPaced(position); }
+  void Flush() override { FramePacer().Flush(); }
 
  private:
   TUnInst& w_;
@@ -71,6 +68,7 @@ void TUnInst::Timer1Timer() {
   TWindowProgress progress(*this);
   uninst::TRemovalContext ctx(uninst::RecordPath(), progress);
   uninst::RunRemoval(ctx, [this, &ctx] {
+    FramePacer().Flush();
     Memo1.SetLines(ctx.Folders.Lines());
     Fertig->Show();
     Hide();

@@ -61,7 +61,7 @@ TEST(PayloadFiles, EachEntryIsExtractedRecordedCopiedAndItsCopyRemoved) {
   ctx.Destination = [&] { return dest; };
   ctx.Display = &display;
   ctx.Zip = &zip;
-  ctx.ListFile.reset(new TIniFile(list));
+  ctx.ListFile.reset(new TMemIniFile(list));
   ctx.FileCount = 5;
   ctx.Paths.reset(new TTargetPaths(folders));
   SelectArchive(ctx, ctx.ArchivePath());
@@ -131,7 +131,7 @@ TEST(PayloadFiles, AFileThatIsNotPlacedIsRecordedWithoutItsPath) {
   ctx.Destination = [&] { return dest; };
   ctx.Display = &display;
   ctx.Zip = &zip;
-  ctx.ListFile.reset(new TIniFile(list));
+  ctx.ListFile.reset(new TMemIniFile(list));
   ctx.FileCount = 4;
   ctx.Paths.reset(new TTargetPaths(folders));
   SelectArchive(ctx, ctx.ArchivePath());

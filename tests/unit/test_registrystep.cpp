@@ -176,7 +176,7 @@ struct StepRun {
     WriteBytes(base + ".inf", inf);
     WriteBytes(base + ".lst", list);
     ctx.ControlFile.reset(new TIniFile(base + ".inf"));
-    ctx.ListFile.reset(new TIniFile(base + ".lst"));
+    ctx.ListFile.reset(new TMemIniFile(base + ".lst"));
     ctx.Registry.reset(new TRegistry());
     ctx.WindowsFolder = "C:\\WIN";
     ctx.Destination = [] { return std::string("C:\\Ziel"); };

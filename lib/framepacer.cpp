@@ -1,0 +1,61 @@
+#include "framepacer.h"
+
+TFramePacer::TFramePacer() : lastPaint_(NowMs() - FrameMs) {}
+
+LONGLONG TFramePacer::NowMs() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart * 1000 / frequency.QuadPart;
+}
+
+bool TFramePacer::FramePassed(LONGLONG& mark) {
+  const LONGLONG now = NowMs();
+  if (now - mark < FrameMs) return false;
+  mark = now;
+  return true;
+}
+
+void TFramePacer::Paint(const void* key, std::function<void()> paint) {
+  bool kept = false;
+  for (auto& p : pending_) {
+    if (p.first == key) {
+      p.second = std::move(paint);
+      kept = true;
+      break;
+    }
+  }
+  if (!kept) pending_.emplace_back(key, std::move(paint));
+  Tick();
+}
+
+void TFramePacer::Tick() {
+  if (pending_.empty()) return;
+  if (NowMs() - lastPaint_ >= FrameMs) Flush();
+}
+
+void TFramePacer::Forget(const void* key) {
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->first == key) {
+      pending_.erase(it);
+      return;
+    }
+  }
+}
+
+void TFramePacer::Flush() {
+  // A paint may keep another one (it runs code of the control); take the list first.
+  std::vector<std::pair<const void*, std::function<void()>>> run;
+  run.swap(pending_);
+  for (auto& p : run) p.second();
+  lastPaint_ = NowMs();
+}
+
+TFramePacer& FramePacer() {
+  static TFramePacer pacer;
+  return pacer;
+}

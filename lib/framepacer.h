@@ -1,0 +1,49 @@
+// TFramePacer: paints of a fast series of changes, at most one per screen frame.
+//
+// A long handler that changes a line of text several times per item (the installation and
+// removal runs) would spend most of its time painting states that the screen never shows: a
+// screen shows about 60 pictures a second. The pacer keeps the latest paint of each control and
+// runs the kept paints when a frame has passed since the last paint, or at once when the caller
+// flushes: before the handler waits or shows a box, and when a step is done, so that the last
+// state of every step is on the screen before the handler goes on.
+//
+// The changes themselves (a label's text, a bar's position) are made at once by the caller; only
+// the painting waits.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class TFramePacer {
+ public:
+  // One frame of a 60 Hz screen, rounded down.
+  static constexpr LONGLONG FrameMs = 16;
+
+  TFramePacer();
+
+  // Keeps paint as the next paint of key (replacing one kept before); runs every kept paint
+  // when a frame has passed since the last paint.
+  void Paint(const void* key, std::function<void()> paint);
+  // Runs every kept paint now, in the order their keys were first kept.
+  void Flush();
+  // Runs the kept paints when a frame has passed since the last paint.
+  void Tick();
+  // Drops the kept paint of key (a control that goes away).
+  void Forget(const void* key);
+  bool Pending() const { return !pending_.empty(); }
+
+  // True, and the mark moved to now, when a frame has passed since *mark (milliseconds of
+  // NowMs); for callers that pace work of their own, such as looking for window messages.
+  static bool FramePassed(LONGLONG& mark);
+  static LONGLONG NowMs();
+
+ private:
+  std::vector<std::pair<const void*, std::function<void()>>> pending_;
+  LONGLONG lastPaint_;
+};
+
+// The program's pacer, shared by its windows, its message boxes and the ZIP component.
+TFramePacer& FramePacer();
