@@ -38,9 +38,19 @@ void TLabel::SetCursorHand() { handCursor_ = true; }
 void TLabel::SetCaptionPaced(const std::string& caption) {
   caption_ = caption;
   if (!hwnd_) return;
-  // The window's own text handling only: the static control would paint itself at once.
-  DefWindowProcA(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption_.c_str()));
-  FramePacer().Paint(this, [this] { Repaint(); });
+  // Every text a window takes is a round trip to the window system; a text that the next one
+  // replaces before the screen shows it need not make it.
+  captionPending_ = true;
+  FramePacer().Paint(this, [this] {
+    captionPending_ = false;
+    // The window's own text handling only: the static control would paint itself at once.
+    DefWindowProcA(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption_.c_str()));
+    Repaint();
+  });
+}
+
+std::string TLabel::Caption() const {
+  return captionPending_ ? caption_ : TWinControl::Caption();
 }
 
 LRESULT TLabel::WndProc(UINT msg, WPARAM wp, LPARAM lp) {

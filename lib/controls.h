@@ -19,13 +19,17 @@ class TLabel : public TWinControl {
   // With ShowAccelChar off, "&" is shown as it is.
   void SetShowAccelChar(bool on);
   void SetCursorHand();
-  // Changes the text at once (a reader of the window sees it straight away) and paints it
-  // through the program's frame pacer, for lines that a long handler changes many times a second.
+  // For lines that a long handler changes many times a second: the window takes the text and
+  // paints it through the program's frame pacer, at once when a screen frame has passed since
+  // the last paint, else with the next frame or flush (only the latest text of a frame).
+  // Caption() gives the new text at once.
   void SetCaptionPaced(const std::string& caption);
+  std::string Caption() const override;
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   bool handCursor_ = false;
+  bool captionPending_ = false;
 };
 
 class TButton : public TWinControl {

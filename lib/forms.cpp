@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "application.h"
 #include "framepacer.h"
@@ -11,6 +12,13 @@
 namespace {
 
 const char* const kObjectProp = "VelkinObject";
+
+// Which object each of our windows belongs to. Looked up for every message, so it is kept in the
+// process: a window property would be a round trip to the window system each time.
+std::unordered_map<HWND, TWinControl*>& Objects() {
+  static std::unordered_map<HWND, TWinControl*> objects;
+  return objects;
+}
 const char* const kNameProp = "VelkinName";
 int g_nextId = 1000;
 
@@ -163,6 +171,7 @@ TWinControl::~TWinControl() {
     if (atom) GlobalDeleteAtom(static_cast<ATOM>(reinterpret_cast<UINT_PTR>(atom)));
     RemovePropA(hwnd_, kNameProp);
     RemovePropA(hwnd_, kObjectProp);
+    Objects().erase(hwnd_);
     if (oldProc_) SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc_));
     DestroyWindow(hwnd_);
   }
@@ -171,7 +180,8 @@ TWinControl::~TWinControl() {
 
 TWinControl* TWinControl::FromHandle(HWND hwnd) {
   if (!hwnd) return nullptr;
-  return static_cast<TWinControl*>(GetPropA(hwnd, kObjectProp));
+  const auto it = Objects().find(hwnd);
+  return it == Objects().end() ? nullptr : it->second;
 }
 
 void TWinControl::InsertControl(TControl* c) { controls_.push_back(c); }
@@ -182,6 +192,7 @@ void TWinControl::RemoveControl(TControl* c) {
 
 static void TagWindow(HWND hwnd, TWinControl* obj, const std::string& name) {
   SetPropA(hwnd, kObjectProp, obj);
+  Objects()[hwnd] = obj;
   // The design name as a global atom, so that test drivers in another process can find a control
   // by the name its window's code uses.
   if (!name.empty()) {
@@ -417,12 +428,16 @@ LRESULT CALLBACK VelkinWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (self) {
       self->hwnd_ = hwnd;
       SetPropA(hwnd, kObjectProp, self);
+      Objects()[hwnd] = self;
     }
   } else {
     self = TWinControl::FromHandle(hwnd);
   }
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
-  return self->WndProc(msg, wp, lp);
+  const LRESULT r = self->WndProc(msg, wp, lp);
+  // A handle of a window that is gone may be given to a new one.
+  if (msg == WM_NCDESTROY) Objects().erase(hwnd);
+  return r;
 }
 
 // Window procedure put in front of the standard controls' own, so that their key and mouse events
@@ -430,7 +445,9 @@ LRESULT CALLBACK VelkinWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK VelkinSubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   TWinControl* self = TWinControl::FromHandle(hwnd);
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
-  return self->WndProc(msg, wp, lp);
+  const LRESULT r = self->WndProc(msg, wp, lp);
+  if (msg == WM_NCDESTROY) Objects().erase(hwnd);
+  return r;
 }
 
 // Our own windows (forms, panels) paint their background colour and their windowless controls

@@ -3,8 +3,9 @@
 
     python3 tools/bench_medium.py <out dir> --files N --size BYTES [--seed S] [--name NAME]
 
-<out dir> receives bench.json and the payload files under payload/ (referenced from the
-description by "source"). The contents are random but reproducible (seeded), half of each file
+<out dir> receives bench.json, the payload files under payload/ (referenced from the
+description by "source") and floor.txt, the list for tools/floor (size, a tab, the target below
+the destination folder). The contents are random but reproducible (seeded), half of each file
 random bytes and half a repeated text, so that the archive compresses about as real programs
 and documents do. Files are spread over folders of 100 files each.
 """
@@ -31,6 +32,7 @@ def main(argv):
     text = (b"Velkin Benchmark: Zeile mit wiederholtem Text, wie ihn Programme und Dokumente "
             b"enthalten.\r\n")
     files = []
+    floor = []
     for i in range(1, a.files + 1):
         size = max(1, int(a.size * rng.uniform(0.5, 1.5)))
         random_part = rng.randbytes(size // 2)
@@ -41,6 +43,7 @@ def main(argv):
             f.write(content)
         folder = "d%03d" % ((i - 1) // 100)
         files.append({"target": "%%selected%%\\%s\\datei%05d.bin" % (folder, i), "source": rel})
+        floor.append("%d\t%s\\datei%05d.bin\n" % (size, folder, i))
 
     desc = {
         "settings": {
@@ -49,7 +52,8 @@ def main(argv):
             "Company": "Benchmark",
             "License": "False",
             "Information": "False",
-            "StandardReg": 0,
+            # The record, and with it the uninstaller, so that the removal can be timed too.
+            "StandardReg": 1,
             "CreateUninstallShortcut": 0,
         },
         "sections": {
@@ -61,6 +65,8 @@ def main(argv):
     }
     with open(os.path.join(a.out, "bench.json"), "w", encoding="utf-8") as f:
         json.dump(desc, f, indent=1)
+    with open(os.path.join(a.out, "floor.txt"), "w", encoding="ascii", newline="\n") as f:
+        f.writelines(floor)
     return 0
 
 

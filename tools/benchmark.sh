@@ -1,15 +1,33 @@
 #!/usr/bin/env bash
-# Installation benchmark (not a test): two media made with the medium builder, 2,000 files of
-# about 50 KB and 10,000 files of about 1 KB (random but reproducible contents), each installed
-# through the real Setup.exe under Wine by autoinstall.exe, compared with native `unzip -q` of the
-# same Setup.szp in the same run. Prints per medium the installation time (from pressing Install
-# to the finish page), the unzip time, their ratio, the time per file and Setup.exe's peak memory.
-#   bash tools/benchmark.sh [--skip-build]
+# Installation and removal benchmark (not a test).
+#
+# Media made with the medium builder (random but reproducible contents): 2,000 files of about
+# 1 KB, 2,000 of about 50 KB and 10,000 of about 1 KB, and a medium of one file of each size.
+# Each is installed through the real Setup.exe under Wine by autoinstall.exe and removed again by
+# the installed uninstaller; in the same prefix and run, floor.exe (tools/floor) does only the file
+# operations of the same files (extracted copy written, target folder made, copied over, copy
+# deleted; for the removal: each file deleted), and native `unzip -q` extracts the same archive.
+#
+# Time per file of Setup.exe = (installation time of the N-file medium minus that of the 1-file
+# medium of the same file size) / N, so that the run's fixed waits (the one-second start timer)
+# do not count; the same for the removal. Each figure is the best of --repeat runs.
+#   bash tools/benchmark.sh [--skip-build] [--repeat N] [--only NAME]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-if [ "${1:-}" != "--skip-build" ]; then
+skip_build=0 repeat=3 only=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --skip-build) skip_build=1 ;;
+    --repeat) repeat=$2; shift ;;
+    --only) only=$2; shift ;;
+    *) echo "usage: bash tools/benchmark.sh [--skip-build] [--repeat N] [--only NAME]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ "$skip_build" = 0 ]; then
   bash tools/install-deps.sh
   bash tools/build.sh
 fi
@@ -18,16 +36,26 @@ out=$root/out/bench
 rm -rf "$out"
 mkdir -p "$out"
 
-# name  files  average size
-media=("big 2000 51200" "small 10000 1024")
+# name  files  average size  the 1-file medium it is measured against
+media=("one-1k 1 1024 -" "one-50k 1 51200 -" "k1-2000 2000 1024 one-1k" "k50-2000 2000 51200 one-50k"
+       "k1-10000 10000 1024 one-1k")
+if [ -n "$only" ]; then
+  sel=()
+  for m in "${media[@]}"; do
+    read -r name _ _ base <<<"$m"
+    if [ "$name" = "$only" ] || [ "$name" = "one-1k" ] || [ "$name" = "one-50k" ]; then sel+=("$m"); fi
+  done
+  media=("${sel[@]}")
+fi
 
 for m in "${media[@]}"; do
-  read -r name count size <<<"$m"
+  read -r name count size _ <<<"$m"
   echo "benchmark: building medium '$name' ($count files of about $size bytes)"
   python3 tools/bench_medium.py "$out/$name/src" --files "$count" --size "$size" \
-    --name "Velkin Benchmark $name"
+    --name "Velkin Bench $name"
   python3 tools/make_medium.py "$out/$name/src/bench.json" "$out/$name/medium" \
-    --setup-exe build/x86_64/setup/Setup.exe >/dev/null
+    --setup-exe build/x86_64/setup/Setup.exe --uninstaller build/x86_64/uninstall/Uninstall.exe \
+    >/dev/null
   rm -rf "$out/$name/src/payload"
 done
 
@@ -35,56 +63,97 @@ done
 trap velkin_stop_env EXIT
 echo "benchmark: preparing a fresh Wine prefix"
 velkin_start_env "$out/prefix"
+drive_c=$out/prefix/drive_c
+windir=$("$VELKIN_WINE" cmd /c echo %windir% 2>/dev/null | tr -d '\r')
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+min() { printf '%s\n' "$@" | sort -n | head -n1; }
+value() { sed -n "s/^$1=//p" "$2" | head -n1; }
+auto=build/x86_64/tools/autoinstall/autoinstall.exe
+floor=build/x86_64/tools/floor/floor.exe
 
-report=()
+declare -A INST RM FLOOR FLOOR_RM UNZIP WS WS_RM PLACED LEFT KB
 for m in "${media[@]}"; do
-  read -r name count size <<<"$m"
+  read -r name count size _ <<<"$m"
   medium=$out/$name/medium
-  archive_kb=$(( $(stat -c %s "$medium/Setup.szp") / 1024 ))
+  KB[$name]=$(( $(stat -c %s "$medium/Setup.szp") / 1024 ))
+  inst=() rm_=() fl=() flr=() unz=() ws=0 wsr=0
+  for r in $(seq 1 "$repeat"); do
+    echo "benchmark: '$name', run $r of $repeat"
+    # Native extraction of the same archive, to a folder on the same file system as the prefix.
+    tmp=$(mktemp -d "$out/unzip.XXXXXX")
+    sync
+    t0=$(now_ms); unzip -q "$medium/Setup.szp" -d "$tmp"; t1=$(now_ms)
+    unz+=($(( t1 - t0 )))
+    rm -rf "$tmp"
 
-  # Native extraction of the same archive, to a folder on the same file system as the prefix.
-  tmp=$(mktemp -d "$out/unzip.XXXXXX")
-  sync
-  t0=$(now_ms)
-  unzip -q "$medium/Setup.szp" -d "$tmp"
-  t1=$(now_ms)
-  unzip_ms=$(( t1 - t0 ))
-  rm -rf "$tmp"
+    # The installation through Setup.exe.
+    dest="C:\\Bench\\$name"
+    res=$out/$name/install-$r.txt
+    sync
+    if ! "$VELKIN_WINE" "$auto" "$medium" --quiet --destination "$dest" --timeout 900 \
+        | tr -d '\r' >"$res"; then
+      echo "benchmark: the installation of '$name' did not complete:" >&2; cat "$res" >&2; exit 1
+    fi
+    inst+=("$(value install_ms "$res")")
+    w=$(value peak_working_set_bytes "$res"); [ "$w" -gt "$ws" ] && ws=$w
+    PLACED[$name]=$(find "$drive_c/Bench/$name" -type f -name 'datei*' | wc -l)
 
-  echo "benchmark: installing '$name' through Setup.exe"
-  sync
-  res=$out/$name/autoinstall.txt
-  if ! "$VELKIN_WINE" build/x86_64/tools/autoinstall/autoinstall.exe "$medium" --quiet \
-      --destination "C:\\Bench\\$name" --timeout 480 | tr -d '\r' >"$res"; then
-    echo "benchmark: the installation of '$name' did not complete:" >&2
-    cat "$res" >&2
-    exit 1
-  fi
-  install_ms=$(sed -n 's/^install_ms=//p' "$res")
-  ws=$(sed -n 's/^peak_working_set_bytes=//p' "$res")
-  pf=$(sed -n 's/^peak_pagefile_bytes=//p' "$res")
-  placed=$(find "$out/prefix/drive_c/Bench/$name" -type f | wc -l)
-  rm -rf "$out/prefix/drive_c/Bench/$name"
+    # Its removal by the installed uninstaller.
+    res=$out/$name/uninstall-$r.txt
+    app="Velkin Bench $name"
+    sync
+    if ! "$VELKIN_WINE" "$auto" --uninstall "$windir\\Inst_${app}_remove.exe" "$dest\\Uninstall.inf" \
+        --quiet --timeout 900 | tr -d '\r' >"$res"; then
+      echo "benchmark: the removal of '$name' did not complete:" >&2; cat "$res" >&2; exit 1
+    fi
+    rm_+=("$(value uninstall_ms "$res")")
+    w=$(value peak_working_set_bytes "$res"); [ "$w" -gt "$wsr" ] && wsr=$w
+    LEFT[$name]=$(find "$drive_c/Bench/$name" -type f -name 'datei*' 2>/dev/null | wc -l)
+    rm -rf "$drive_c/Bench/$name"
 
-  report+=("$(python3 - "$name" "$count" "$size" "$archive_kb" "$install_ms" "$unzip_ms" "$ws" "$pf" "$placed" <<'EOF'
-import sys
-name, count, size, kb, inst, unz, ws, pf, placed = sys.argv[1:]
-count, inst, unz = int(count), int(inst), int(unz)
-print(f"medium {name}: {count} files of about {int(size)//1024} KB, archive {int(kb)} KB, "
-      f"{placed} files placed")
-print(f"  installation (Install pressed -> finish page): {inst} ms")
-print(f"  native unzip -q of the same Setup.szp:          {unz} ms")
-print(f"  ratio installation / unzip:                     {inst / max(unz, 1):.1f}")
-print(f"  time per file:                                  {inst / count:.2f} ms")
-print(f"  Setup.exe peak working set:                     {int(ws) / 1048576:.1f} MB")
-print(f"  Setup.exe peak private bytes:                   {int(pf) / 1048576:.1f} MB")
-EOF
-)")
+    # The floor: the same files' operations and nothing else, in the same prefix.
+    fdir="C:\\Floor\\$name"
+    sync
+    res=$out/$name/floor-$r.txt
+    "$VELKIN_WINE" "$floor" place "$(winepath -w "$out/$name/src/floor.txt" 2>/dev/null)" "$fdir" \
+      | tr -d '\r' >"$res"
+    fl+=("$(value floor_ms "$res")")
+    sync
+    "$VELKIN_WINE" "$floor" remove "$(winepath -w "$out/$name/src/floor.txt" 2>/dev/null)" "$fdir" \
+      | tr -d '\r' >"$res"
+    flr+=("$(value floor_ms "$res")")
+    rm -rf "$drive_c/Floor/$name"
+  done
+  INST[$name]=$(min "${inst[@]}"); RM[$name]=$(min "${rm_[@]}")
+  FLOOR[$name]=$(min "${fl[@]}"); FLOOR_RM[$name]=$(min "${flr[@]}"); UNZIP[$name]=$(min "${unz[@]}")
+  WS[$name]=$ws; WS_RM[$name]=$wsr
 done
 
 echo
-echo "Installation benchmark ($(nproc) cores; the installation time includes the installation"
-echo "window's one-second wait before the run starts)"
-for r in "${report[@]}"; do printf '%s\n' "$r"; done
+echo "Installation and removal benchmark ($(nproc) cores, best of $repeat runs; per file: time of"
+echo "the N-file medium minus that of the 1-file medium of the same size, divided by N)"
+for m in "${media[@]}"; do
+  read -r name count size base <<<"$m"
+  python3 - "$name" "$count" "$size" "${KB[$name]}" "${INST[$name]}" "${RM[$name]}" \
+    "${FLOOR[$name]}" "${FLOOR_RM[$name]}" "${UNZIP[$name]}" "${WS[$name]}" "${WS_RM[$name]}" \
+    "${PLACED[$name]}" "${LEFT[$name]}" "$base" "${INST[$base]:-0}" "${RM[$base]:-0}" <<'EOF'
+import sys
+(name, count, size, kb, inst, rm, fl, flr, unz, ws, wsr, placed, left, base, inst1, rm1) = sys.argv[1:]
+count, inst, rm, fl, flr, unz = int(count), int(inst), int(rm), int(fl), int(flr), int(unz)
+print(f"medium {name}: {count} files of about {int(size)//1024} KB, archive {kb} KB, "
+      f"{placed} placed, {left} left after the removal")
+print(f"  installation (Install pressed -> finish page):  {inst} ms")
+print(f"  removal (Ja pressed -> finish page):             {rm} ms")
+print(f"  native unzip -q of the same Setup.szp:           {unz} ms")
+print(f"  Setup.exe peak working set:                      {int(ws) / 1048576:.1f} MB")
+print(f"  Uninstall.exe peak working set:                  {int(wsr) / 1048576:.1f} MB")
+if base != "-":
+    ipf = (inst - int(inst1)) / count
+    rpf = (rm - int(rm1)) / count
+    fpf = fl / count
+    frpf = flr / count
+    print(f"  per file: Setup.exe {ipf:.3f} ms, floor {fpf:.3f} ms, ratio {ipf / max(fpf, 1e-9):.2f}")
+    print(f"  per file: Uninstall.exe {rpf:.3f} ms, floor {frpf:.3f} ms, ratio {rpf / max(frpf, 1e-9):.2f}")
+EOF
+done

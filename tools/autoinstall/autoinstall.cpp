@@ -10,6 +10,11 @@
 // --screenshots saves a picture of every window it meets as <dir>\NN-<class>.bmp.
 // --quit-prompt asks the quit prompt once on the welcome page (and answers No) to picture it.
 //
+//   autoinstall.exe --uninstall <uninstaller> <record> [--quiet] [--timeout <seconds>]
+// removes an installation again: it starts the uninstaller with the record, answers "&Ja" and
+// waits for the finish page (uninstall_ms: from "&Ja" to the finish page being visible), then
+// closes that page with its close box.
+//
 // Results go to stdout as key=value lines:
 //   result=finished | failed
 //   destination=<the destination folder as the wizard passed it on>
@@ -25,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +48,7 @@ struct Options {
   bool has_destination = false;
   bool quiet = false;
   bool quit_prompt = false;
+  std::string uninstaller;  // --uninstall: the uninstaller; medium then holds the record
   DWORD timeout_ms = 600000;
 };
 
@@ -259,6 +266,20 @@ void AnswerMessageBox(const Window& w) {
   if (!ids.empty()) box.Press(ids.front());
 }
 
+// True when the process shows a visible top-level window of one of these classes. Cheaper for the
+// window system than walking all of the process's windows.
+bool ShowsWindowOf(const Program& p, std::initializer_list<const char*> classes) {
+  for (const char* cls : classes) {
+    for (HWND h = FindWindowExA(nullptr, nullptr, cls, nullptr); h;
+         h = FindWindowExA(nullptr, h, cls, nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(h, &pid);
+      if (pid == p.Pid() && IsWindowVisible(h)) return true;
+    }
+  }
+  return false;
+}
+
 bool IsMessageBox(const Window& w) {
   return w.ClassName() == "#32770" && w.FindChildById(0xFFFF);
 }
@@ -289,6 +310,7 @@ int Run() {
   std::string destination;
   std::string install_step_text;
   int boxes = 0;
+  int quiet_looks = 0;
 
   while (!finished) {
     if (!p.Running()) {
@@ -300,6 +322,15 @@ int Run() {
       std::fprintf(stderr, "autoinstall: timed out; windows on the screen:\n%s\n",
                    DescribeWindows(p.Pid()).c_str());
       break;
+    }
+    // Every look at the windows is work for the window system that Setup.exe shares. While the
+    // run works, look only for what ends it (the last page or a box), often enough to time it
+    // to a few milliseconds; the system keeps the peak memory, a sample now and then reads it.
+    if (install_pressed > 0 && finish_seen == 0 && g_opt.screenshots.empty() &&
+        !ShowsWindowOf(p, {"TReady", "TRebootForm", "#32770"})) {
+      if (++quiet_looks % 20 == 0) SampleMemory(p.Handle(), peak);
+      Sleep(5);
+      continue;
     }
     SampleMemory(p.Handle(), peak);
     bool acted = false;
@@ -389,7 +420,7 @@ int Run() {
       }
       break;  // the window list changes with every step
     }
-    if (!acted) Sleep(install_pressed > 0 && finish_seen == 0 ? 2 : 10);
+    if (!acted) Sleep(10);
   }
 
   bool ended = false;
@@ -413,10 +444,57 @@ int Run() {
   return ok ? 0 : 1;
 }
 
+// --uninstall: starts the uninstaller with the record, answers "&Ja", waits for the finish page
+// and closes it with its close box (the uninstaller then ends and keeps its own file).
+int RunUninstall() {
+  const std::string exe = ToWindowsPath(g_opt.uninstaller);
+  const std::string record = ToWindowsPath(g_opt.medium);
+  Log("starting " + exe + " \"" + record + "\"");
+  Program p(exe, "\"" + record + "\"");
+  Peak peak;
+  Window welcome = WaitWindow(p, "TWelcome", "", g_opt.timeout_ms);
+  Settle();
+  SampleMemory(p.Handle(), peak);
+  const double pressed = NowMs();
+  Control(welcome, "Button2", "Button", "&Ja").Click();
+  double finished = 0;
+  while (finished == 0) {
+    if (!p.Running()) break;
+    if (NowMs() - pressed > g_opt.timeout_ms) {
+      std::fprintf(stderr, "autoinstall: timed out; windows on the screen:\n%s\n",
+                   DescribeWindows(p.Pid()).c_str());
+      break;
+    }
+    if (ShowsWindowOf(p, {"TFertig"})) {
+      finished = NowMs();
+    } else {
+      Sleep(5);
+    }
+  }
+  SampleMemory(p.Handle(), peak);
+  bool ended = false;
+  if (finished > 0) {
+    FindTopLevel({"TFertig", "", p.Pid()}).PostClose();
+    ended = p.Wait(30000);
+  }
+  if (!ended) p.Kill();
+  Result("result", finished > 0 && ended ? "finished" : "failed");
+  if (finished > 0) {
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.0f", finished - pressed);
+    Result("uninstall_ms", ms);
+  }
+  Result("peak_working_set_bytes", std::to_string(peak.working_set));
+  Result("peak_pagefile_bytes", std::to_string(peak.pagefile));
+  return finished > 0 && ended ? 0 : 1;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: autoinstall.exe <medium folder> [--screenshots <dir>] "
-               "[--destination <path>] [--quiet] [--quit-prompt] [--timeout <seconds>]\n");
+               "[--destination <path>] [--quiet] [--quit-prompt] [--timeout <seconds>]\n"
+               "       autoinstall.exe --uninstall <uninstaller> <record> [--quiet] "
+               "[--timeout <seconds>]\n");
   return 2;
 }
 
@@ -443,6 +521,8 @@ int main(int argc, char** argv) {
       g_opt.quiet = true;
     } else if (a == "--quit-prompt") {
       g_opt.quit_prompt = true;
+    } else if (a == "--uninstall") {
+      if (!value(g_opt.uninstaller)) return Usage();
     } else if (!a.empty() && a[0] == '-' && a.size() > 1 && a[1] == '-') {
       return Usage();
     } else if (g_opt.medium.empty()) {
@@ -453,7 +533,7 @@ int main(int argc, char** argv) {
   }
   if (g_opt.medium.empty()) return Usage();
   try {
-    return Run();
+    return g_opt.uninstaller.empty() ? Run() : RunUninstall();
   } catch (const DriverError& e) {
     std::fprintf(stderr, "autoinstall: %s\n", e.what());
     Result("result", "failed");
