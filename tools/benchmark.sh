@@ -87,6 +87,18 @@ for m in "${media[@]}"; do
     unz+=($(( t1 - t0 )))
     rm -rf "$tmp"
 
+    # The floor first, right before the programs: the same files' operations and nothing else,
+    # in the same prefix.
+    fdir="C:\\Floor\\$name"
+    list=$(winepath -w "$out/$name/src/floor.txt" 2>/dev/null)
+    sync
+    "$VELKIN_WINE" "$floor" place "$list" "$fdir" | tr -d '\r' >"$out/$name/floor-$r.txt"
+    fl+=("$(value floor_ms "$out/$name/floor-$r.txt")")
+    sync
+    "$VELKIN_WINE" "$floor" remove "$list" "$fdir" | tr -d '\r' >"$out/$name/floor-remove-$r.txt"
+    flr+=("$(value floor_ms "$out/$name/floor-remove-$r.txt")")
+    rm -rf "$drive_c/Floor/$name"
+
     # The installation through Setup.exe.
     dest="C:\\Bench\\$name"
     res=$out/$name/install-$r.txt
@@ -112,18 +124,6 @@ for m in "${media[@]}"; do
     LEFT[$name]=$(find "$drive_c/Bench/$name" -type f -name 'datei*' 2>/dev/null | wc -l)
     rm -rf "$drive_c/Bench/$name"
 
-    # The floor: the same files' operations and nothing else, in the same prefix.
-    fdir="C:\\Floor\\$name"
-    sync
-    res=$out/$name/floor-$r.txt
-    "$VELKIN_WINE" "$floor" place "$(winepath -w "$out/$name/src/floor.txt" 2>/dev/null)" "$fdir" \
-      | tr -d '\r' >"$res"
-    fl+=("$(value floor_ms "$res")")
-    sync
-    "$VELKIN_WINE" "$floor" remove "$(winepath -w "$out/$name/src/floor.txt" 2>/dev/null)" "$fdir" \
-      | tr -d '\r' >"$res"
-    flr+=("$(value floor_ms "$res")")
-    rm -rf "$drive_c/Floor/$name"
   done
   INST[$name]=$(min "${inst[@]}"); RM[$name]=$(min "${rm_[@]}")
   FLOOR[$name]=$(min "${fl[@]}"); FLOOR_RM[$name]=$(min "${flr[@]}"); UNZIP[$name]=$(min "${unz[@]}")

@@ -182,7 +182,7 @@ void DeleteFiles(TRemovalContext& ctx) {
   ctx.Progress.SetStepLine("Dateien werden gelöscht...");
   for (int i = 1; i <= n; ++i) {
     const std::string path = ctx.Record.ReadString("Files", "File" + IntToStr(i), "0");
-    DeleteRecordedFile(path);
+    if (DeleteRecordedFile(path)) ctx.DeletedFiles.insert(path);
     ShowItem(ctx, i, n, "Datei " + ExtractFileName(path) + "wird gelöscht...");
   }
 }
@@ -190,12 +190,17 @@ void DeleteFiles(TRemovalContext& ctx) {
 void DeleteExtraFiles(TRemovalContext& ctx) {
   const int n = ReadCount(ctx.Record, "ExtraFiles", "ExtraCount");
   ctx.Progress.SetStepLine("Extra-Dateien werden gelöscht...");
+  std::string lastFolder;
   for (int i = 1; i <= n; ++i) {
     const std::string path = ctx.Record.ReadString("ExtraFiles", "ExFile" + IntToStr(i), "0");
-    DeleteRecordedFile(path);
+    // The extra-file lines repeat the payload files' lines: a file that the files step has just
+    // deleted is not there to delete again (looking for a missing file costs a folder scan).
+    if (!ctx.DeletedFiles.count(path)) DeleteRecordedFile(path);
     if (IsFullPath(path)) {
       const std::string folder = ExtractFilePath(path);
-      if (ctx.Folders.IndexOf(folder) < 0) ctx.Folders.Add(folder);
+      // Files of one folder follow each other; only a folder not seen just before is looked up.
+      if (folder != lastFolder && ctx.Folders.IndexOf(folder) < 0) ctx.Folders.Add(folder);
+      lastFolder = folder;
     }
     ShowItem(ctx, i, n, "Datei " + ExtractFileName(path) + "wird gelöscht...");
   }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "classes.h"
@@ -46,6 +47,8 @@ struct TRemovalContext {
   // Folders of the extra files, each with a trailing "\", in the order first met; no two equal
   // ignoring case.
   TStringList Folders;
+  // The recorded files that the files step deleted, as recorded.
+  std::unordered_set<std::string> DeletedFiles;
   // The web-update registration key (a different one only in tests).
   std::string WebUpdate = WebUpdateKey;
   // Folders that are never removed, even when empty: the Windows and system folders, the shell

@@ -195,3 +195,70 @@ TEST(IniFile, WriteIntoMissingFolderFails) {
     EXPECT_EQ(e.Message(), "Schreiben in " + path + " nicht möglich");
   }
 }
+
+// The file read once into memory answers every question as the profile functions do.
+TEST(MemIniFile, ReadsWhatTheProfileFunctionsRead) {
+  const std::string longValue(3000, 'y');
+  const std::string path = WriteIni(
+      "mem.inf",
+      "; comment=1\r\n"
+      "top=before any section\r\n"
+      "[Listfile]\r\n"
+      "FileCount=3\r\n"
+      "1=%selected%\\a.txt\r\n"
+      "  2 =  C:\\Daten\\b.txt  \r\n"
+      "3=\"C:\\Quoted Folder\\c.txt\"\r\n"
+      "Single='single quoted'\r\n"
+      "Mixed=\"open only\r\n"
+      "QuotedBlanks=\" a \"\r\n"
+      "TwoPairs=\"a\" \"b\"\r\n"
+      "Empty=\r\n"
+      "NoValue\r\n"
+      "Dup=first\r\n"
+      "dup=second\r\n"
+      "Umlaut=M\xFC" "ller\r\n"
+      "Long=" + longValue + "\r\n"
+      ";Commented=yes\r\n"
+      "\r\n"
+      "[ListFile]\r\n"
+      "FileCount=99\r\n"
+      "Later=only in the second section of that name\r\n"
+      "[Other]\r\n"
+      "FileCount=0x10\r\n"
+      "Eq=a=b\r\n"
+      "[Empty Section]\r\n");
+  TIniFile profile(path);
+  TMemIniFile memory(path);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* def;
+  };
+  const std::vector<Case> cases = {
+      {"Listfile", "FileCount", "1"},  {"LISTFILE", "filecount", "1"}, {"ListFile", "1", ""},
+      {"Listfile", "2", ""},           {"Listfile", "3", ""},          {"Listfile", "Single", ""},
+      {"Listfile", "Mixed", ""},       {"Listfile", "QuotedBlanks", ""},
+      {"Listfile", "TwoPairs", ""},    {"Listfile", "Empty", "d"},     {"Listfile", "NoValue", "d"},
+      {"Listfile", "Dup", ""},         {"Listfile", "Umlaut", ""},     {"Listfile", "Long", ""},
+      {"Listfile", "Commented", "d"},  {"Listfile", "Later", "d"},     {"Listfile", "4", ""},
+      {"Listfile", "top", "d"},        {"Other", "FileCount", "1"},    {"Other", "Eq", ""},
+      {"Missing", "FileCount", "1"},   {"Empty Section", "x", "0"},    {"Listfile", "5", "\"q\""},
+      {"Listfile", "6", "trailing  "}, {"Listfile", "7", "   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(memory.ReadString(c.section, c.key, c.def), profile.ReadString(c.section, c.key, c.def));
+    EXPECT_EQ(memory.ValueExists(c.section, c.key), profile.ValueExists(c.section, c.key));
+    EXPECT_EQ(memory.ReadInteger(c.section, c.key, -7), profile.ReadInteger(c.section, c.key, -7));
+  }
+  EXPECT_EQ(memory.ReadString("Listfile", "Long", "").size(), 2047u);
+
+  // Read once: a later change of the file is not seen.
+  WritePrivateProfileStringA("Listfile", "1", "changed", path.c_str());
+  EXPECT_EQ(memory.ReadString("Listfile", "1", ""), "%selected%\\a.txt");
+
+  // A file that does not exist reads as empty.
+  TMemIniFile none(TempDir() + "\\none.inf");
+  EXPECT_EQ(none.ReadString("Listfile", "FileCount", "1"), "1");
+  EXPECT_FALSE(none.ValueExists("Listfile", "FileCount"));
+}

@@ -334,8 +334,11 @@ TEST_F(ZipMasterTest, ReadsTheDirectoryOnceAndAgainWhenSetOrChanged) {
   EXPECT_EQ(zm.DirectoryReads(), 3);
   EXPECT_EQ(ReadAll(T("py_stored.txt")), "python stored\n");
 
-  // The current archive is not held open: the program can delete it.
+  // The archive stays open from one extraction to the next, shared for deletion: the program
+  // can delete it, and once the component has let it go it is gone.
   EXPECT_TRUE(DeleteFileA(archive.c_str()));
+  zm.CloseArchive();
+  EXPECT_EQ(GetFileAttributesA(archive.c_str()), INVALID_FILE_ATTRIBUTES);
   zm.FSpecArgs = {"py_stored.txt"};
   EXPECT_EQ(zm.Extract(), 0);
   EXPECT_EQ(zm.LastErrorCode(), ZE_ARCHIVE_NOT_FOUND);
