@@ -35,7 +35,7 @@ void TFramePacer::Paint(const void* key, std::function<void()> paint) {
 
 void TFramePacer::Tick() {
   if (pending_.empty()) return;
-  if (NowMs() - lastPaint_ >= FrameMs) Flush();
+  if (NowMs() - lastPaint_ >= FrameMs) RunPending();
 }
 
 void TFramePacer::Forget(const void* key) {
@@ -48,6 +48,13 @@ void TFramePacer::Forget(const void* key) {
 }
 
 void TFramePacer::Flush() {
+  RunPending();
+  // A wait that returns at once: it takes no message, but lets the window system show what was
+  // painted (a long handler that never waits may otherwise keep it in a buffer).
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+}
+
+void TFramePacer::RunPending() {
   // A paint may keep another one (it runs code of the control); take the list first.
   std::vector<std::pair<const void*, std::function<void()>>> run;
   run.swap(pending_);

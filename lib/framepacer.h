@@ -27,7 +27,9 @@ class TFramePacer {
   // Keeps paint as the next paint of key (replacing one kept before); runs every kept paint
   // when a frame has passed since the last paint.
   void Paint(const void* key, std::function<void()> paint);
-  // Runs every kept paint now, in the order their keys were first kept.
+  // Runs every kept paint now, in the order their keys were first kept, and has the system put
+  // what the program painted on the screen: a program that is about to wait for something else
+  // (a program it started) would otherwise leave it in the window system's buffer.
   void Flush();
   // Runs the kept paints when a frame has passed since the last paint.
   void Tick();
@@ -41,6 +43,8 @@ class TFramePacer {
   static LONGLONG NowMs();
 
  private:
+  void RunPending();
+
   std::vector<std::pair<const void*, std::function<void()>>> pending_;
   LONGLONG lastPaint_;
 };

@@ -265,17 +265,18 @@ bool TZipMaster::ExtractOne(const Loaded& archive, const zipreader::Entry& e, co
   out.h = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                       nullptr);
   const bool inPlace = out.h != INVALID_HANDLE_VALUE;
-  char tmp[MAX_PATH];
-  if (inPlace) {
-    lstrcpynA(tmp, target.c_str(), sizeof tmp);
-  } else {
-    if (!GetTempFileNameA(base.c_str(), "zm", 0, tmp)) {
+  std::string tmp = target;  // the file being written
+  if (!inPlace) {
+    char name[MAX_PATH];
+    if (!GetTempFileNameA(base.c_str(), "zm", 0, name)) {
       ReportError(ZE_CREATE_FILE, "Cannot create file: " + target);
       return false;
     }
-    out.h = CreateFileA(tmp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    tmp = name;
+    out.h = CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
     if (out.h == INVALID_HANDLE_VALUE) {
-      DeleteFileA(tmp);
+      DeleteFileA(tmp.c_str());
       ReportError(ZE_CREATE_FILE, "Cannot create file: " + target);
       return false;
     }
@@ -293,24 +294,24 @@ bool TZipMaster::ExtractOne(const Loaded& archive, const zipreader::Entry& e, co
   }
   out.Close();
   if (st == Status::Ok) {
-    BOOL moved = inPlace || MoveFileExA(tmp, target.c_str(), MOVEFILE_REPLACE_EXISTING);
+    BOOL moved = inPlace || MoveFileExA(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
     if (!moved) {
       // A read-only file of that name is overwritten too.
       DWORD a = GetFileAttributesA(target.c_str());
       if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_READONLY)) {
         SetFileAttributesA(target.c_str(), a & ~DWORD(FILE_ATTRIBUTE_READONLY));
-        moved = MoveFileExA(tmp, target.c_str(), MOVEFILE_REPLACE_EXISTING);
+        moved = MoveFileExA(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
       }
     }
     if (!moved) {
-      DeleteFileA(tmp);
+      DeleteFileA(tmp.c_str());
       ReportError(ZE_CREATE_FILE, "Cannot create file: " + target);
       return false;
     }
     Progress();
     return true;
   }
-  DeleteFileA(tmp);
+  DeleteFileA(tmp.c_str());
   switch (st) {
     case Status::UnsupportedMethod:
       ReportError(ZE_UNSUPPORTED_METHOD, "Unsupported compression method " + Number(e.method) + ": " + shown);
