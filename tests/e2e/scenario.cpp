@@ -89,6 +89,42 @@ void ExpectNoMessageBox(DWORD pid) {
   for (const Window& w : TopLevelWindows(pid)) EXPECT_NE(w.ClassName(), "#32770") << w.Describe();
 }
 
+std::string HeldText(const Window& w) {
+  char buf[1024] = {0};
+  GetWindowTextA(w.Handle(), buf, sizeof buf);
+  return buf;
+}
+
+ClientPicture CaptureClient(const Window& w) {
+  ClientPicture pic;
+  RECT r;
+  GetClientRect(w.Handle(), &r);
+  POINT origin{0, 0};
+  ClientToScreen(w.Handle(), &origin);
+  pic.width = r.right;
+  pic.height = r.bottom;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = pic.width;
+  bi.bmiHeader.biHeight = -pic.height;  // top-down
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, pic.width, pic.height, screen, origin.x, origin.y, SRCCOPY | CAPTUREBLT);
+  GdiFlush();
+  pic.px.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + pic.width * pic.height);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return pic;
+}
+
 std::string WorkFolder() { return WindowsDir() + "\\Temp\\velq_inst"; }
 
 std::string ShellFolder(const std::string& name) {

@@ -65,6 +65,22 @@ void ExpectNoMessageBox(DWORD pid);
 inline void ExpectNoMessageBox(const Program& p) { ExpectNoMessageBox(p.Pid()); }
 
 // ---------------------------------------------------------------------------------------------
+// Windows of a busy program
+
+// The text as the window holds it (GetWindowText), read without a message to its program, which
+// may be busy or waiting and handle none.
+std::string HeldText(const Window& w);
+
+// The screen's pixels of a window's client area (captured from the desktop, so what the program
+// last painted, without asking it to paint), as 0x00RRGGBB.
+struct ClientPicture {
+  int width = 0, height = 0;
+  std::vector<DWORD> px;
+  DWORD At(int x, int y) const { return px[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+ClientPicture CaptureClient(const Window& w);
+
+// ---------------------------------------------------------------------------------------------
 // What an installation leaves
 
 // The setup program's work folder in the Windows folder.

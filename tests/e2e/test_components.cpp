@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,14 @@ std::vector<std::string> LogLines(const std::string& path) {
 // The medium: [Settings] without an uninstall record, no folders, registry values or shortcuts,
 // one payload file, then what the case adds.
 std::string Describe(const std::string& app, const std::string& componentInstall,
-                     const std::string& archiveKeys) {
+                     const std::string& archiveKeys,
+                     const std::vector<Payload>& files = {{"%selected%\\a.txt", "a"}}) {
   const std::string inf = "[Settings]\r\nAppName=" + app +
                           "\r\nStandardReg=0\r\nCreateUninstallShortcut=0\r\n"
                           "[Directories]\r\nFolderCount=0\r\n[Registry]\r\nRegCount=0\r\n"
                           "[Links]\r\nLinkCount=0\r\n" +
                           componentInstall;
-  return MediumJson(inf, {{"%selected%\\a.txt", "a"}}, archiveKeys, false);
+  return MediumJson(inf, files, archiveKeys, false);
 }
 
 }  // namespace
@@ -134,4 +136,151 @@ TEST(Components, MissingInnerArchiveAndAFollowUpCountThatIsNoNumber) {
   EXPECT_EQ(prompt.Caption(), "Setup beenden");
   prompt.Press(IDYES);
   p.WaitExit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The installation window while it waits for a component program
+
+namespace {
+
+const DWORD kBarColor = 0x336699;  // BarColor1, RGB 51,102,153, as 0x00RRGGBB
+const char* const kComponentsStep = "Systemkomponenten werden installiert...";
+
+DWORD ToRgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// Where the rectangle (left, top)-(right, bottom), edges included, holds a pixel of another
+// colour than want; empty when none.
+std::string OtherColourIn(const ClientPicture& pic, int left, int top, int right, int bottom,
+                          DWORD want) {
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      if (x >= pic.width || y >= pic.height) return "outside the client area";
+      if (pic.At(x, y) != want) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "(%d,%d) is %06lX", x, y,
+                      static_cast<unsigned long>(pic.At(x, y)));
+        return buf;
+      }
+    }
+  }
+  return "";
+}
+
+// The columns from the leftmost to the rightmost pixel that is not the background, within the
+// rectangle; {-1, -1} when there is none.
+std::pair<int, int> InkColumns(const ClientPicture& pic, int left, int top, int right, int bottom,
+                               DWORD background) {
+  std::pair<int, int> ink{-1, -1};
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      if (pic.At(x, y) == background) continue;
+      if (ink.first < 0 || x < ink.first) ink.first = x;
+      if (x > ink.second) ink.second = x;
+    }
+  }
+  return ink;
+}
+
+// The width of a line of text in the windows' font, Tahoma 8 pt.
+int TextWidth(const std::string& text) {
+  HDC screen = GetDC(nullptr);
+  LOGFONTA lf{};
+  lf.lfHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(lf.lfFaceName, "Tahoma", LF_FACESIZE);
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(screen, font);
+  SIZE size{};
+  GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(screen, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return size.cx;
+}
+
+}  // namespace
+
+// A medium of a few hundred payload files, so that the lines change far more often than the
+// screen shows them, and a component program that runs until the test lets it end. While the
+// installation waits for it, the window on the screen shows the last state of the file step's
+// bar (full) and the component step's lines: its step line, an empty item line. Texts painted
+// earlier and not replaced on the screen (the file step's "Setup entfernt temporäre
+// Dateien..." and its item line) would show up there.
+TEST(Components, TheScreenShowsTheLastStateWhileAComponentRuns) {
+  const int fileCount = 300;
+  const std::string app = UniqueAppName("screen");
+  Medium m("components-screen");
+  TempFolder t("components-screen-target");
+  const std::string log = t.Path("marker.log");
+  const std::string go = t.Path("weiter.txt");
+  ASSERT_EQ(go.find(' '), std::string::npos) << go;
+  SetEnvironmentVariableA("VELKIN_MARKER_LOG", log.c_str());
+  const std::string dest = t.Path("App");
+  std::vector<Payload> files;
+  for (int n = 1; n <= fileCount; ++n)
+    files.push_back({"%selected%\\daten\\d" + std::to_string(n) + ".txt", "Datei " +
+                                                                             std::to_string(n)});
+  m.Build(Describe(app, "",
+                   ", \"components\": [{\"files\": [{\"name\": \"setup.exe\", \"source\": " +
+                       Json(MarkerUnixPath()) + "}], \"executable\": " +
+                       Json("setup.exe /wait:" + go) + "}]",
+                   files));
+
+  Program p = m.StartSetup();
+  Window install = WalkToInstall(p, dest);
+  // Out of the way of other programs' windows, which open centred; the run starts a second
+  // after the window has appeared.
+  SetWindowPos(install.Handle(), HWND_TOPMOST, 500, 340, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_TRUE(WaitUntil([&] { return !LogLines(log).empty(); }, kRunTimeoutMs))
+      << "the component program was not started";
+
+  const Window step = install.Named("Label2"), item = install.Named("Label5");
+  EXPECT_EQ(HeldText(step), kComponentsStep);
+  EXPECT_EQ(HeldText(item), "");
+
+  // The window's background, to the left of the lines.
+  const DWORD face = ToRgb(GetSysColor(COLOR_BTNFACE));
+  // Step line: client (50,178), 418 x 14; item line: (50,226), 418 x 14; the bar's inner area:
+  // (51,202)-(418,216).
+  const int want = TextWidth(kComponentsStep);
+  // A stale text of the file step would be told from the component step's by its width.
+  ASSERT_GT(std::abs(TextWidth("Setup entfernt temporäre Dateien...") - want), 6);
+  ClientPicture pic;
+  std::string bar, itemLine;
+  std::pair<int, int> ink;
+  // What the program painted last reaches the screen shortly; it paints nothing more while it
+  // waits.
+  WaitUntil([&] {
+    pic = CaptureClient(install);
+    bar = OtherColourIn(pic, 51, 202, 418, 216, kBarColor);
+    itemLine = OtherColourIn(pic, 50, 226, 467, 239, face);
+    ink = InkColumns(pic, 50, 178, 467, 191, face);
+    return bar.empty() && itemLine.empty() && std::abs(ink.second + 1 - ink.first - want) <= 3;
+  }, 3000);
+  EXPECT_EQ(OtherColourIn(pic, 10, 178, 40, 239, face), "") << "the background is not clBtnFace";
+  EXPECT_EQ(bar, "") << "the bar is not full";
+  EXPECT_EQ(itemLine, "") << "the item line is not empty";
+  EXPECT_LE(ink.first, 52) << "the step line does not start at the left";
+  EXPECT_NEAR(ink.second + 1 - ink.first, want, 3) << "the step line's ink from " << ink.first
+                                                   << " to " << ink.second;
+  SetWindowPos(install.Handle(), HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+
+  WriteFileBytes(go, "");
+  Window ready = WaitWindow(p, "TReady", "", kRunTimeoutMs);
+  ready.Child("Button", "&Beenden").Click();
+  p.WaitExit();
+
+  const std::string w = Lower(WorkFolder());
+  EXPECT_EQ(LogLines(log),
+            (std::vector<std::string>{"start|" + w + "\\apprun1|" + w + "\\apprun1\\setup.exe|" +
+                                          Lower("/wait:" + go),
+                                      "end|" + Lower("/wait:" + go)}));
+  for (int n = 1; n <= fileCount; ++n) {
+    const std::string path = dest + "\\daten\\d" + std::to_string(n) + ".txt";
+    EXPECT_EQ(ReadFileBytes(path).value_or("<fehlt>"), "Datei " + std::to_string(n)) << path;
+  }
+  EXPECT_FALSE(FolderExists(WorkFolder()));
+  SetEnvironmentVariableA("VELKIN_MARKER_LOG", nullptr);
 }

@@ -263,43 +263,6 @@ TEST(SplitMedia, APartThatCannotBeReadEndsTheProgram) {
 
 namespace {
 
-// The screen's pixels of a window's client area (captured from the desktop), as 0x00RRGGBB.
-struct ClientPicture {
-  int width = 0, height = 0;
-  std::vector<DWORD> px;
-  DWORD At(int x, int y) const { return px[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-};
-
-ClientPicture CaptureClient(const Window& w) {
-  ClientPicture pic;
-  RECT r;
-  GetClientRect(w.Handle(), &r);
-  POINT origin{0, 0};
-  ClientToScreen(w.Handle(), &origin);
-  pic.width = r.right;
-  pic.height = r.bottom;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = pic.width;
-  bi.bmiHeader.biHeight = -pic.height;  // top-down
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, pic.width, pic.height, screen, origin.x, origin.y, SRCCOPY | CAPTUREBLT);
-  GdiFlush();
-  pic.px.assign(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + pic.width * pic.height);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return pic;
-}
-
 const DWORD kGray = 0x808080;  // clGray, both border colours of the bar
 
 // Where the ring of pixels (left, top)-(right, bottom), edges included, is not all gray (want

@@ -28,25 +28,24 @@ std::string UniqueAppName(const std::string& tag) {
   return "VelkinE2E input " + tag + " " + std::to_string(GetCurrentProcessId());
 }
 
-std::string Content(int n) { return std::string(kFileSize, static_cast<char>('a' + n)); }
+// The file's number, then filler up to the size.
+std::string Content(int n, size_t size = kFileSize) {
+  std::string s = std::to_string(n) + ":";
+  s.resize(size, static_cast<char>('a' + n % 26));
+  return s;
+}
 std::string Target(int n) { return "%selected%\\daten\\teil" + std::to_string(n) + ".bin"; }
 
-// A medium with kFileCount payload files of kFileSize bytes each.
-void BuildMedium(const Medium& m, const std::string& app, const std::string& directories) {
+// A medium with count payload files of size bytes each.
+void BuildMedium(const Medium& m, const std::string& app, const std::string& directories,
+                 int count = kFileCount, size_t size = kFileSize) {
   std::string inf = "[Settings]\r\nAppName=" + app +
                     "\r\nVersion=1.0\r\nCompany=Firma\r\nStandardReg=1\r\n"
                     "CreateUninstallShortcut=0\r\n" +
                     directories + "[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
   std::vector<Payload> files;
-  for (int n = 1; n <= kFileCount; ++n) files.push_back({Target(n), Content(n)});
+  for (int n = 1; n <= count; ++n) files.push_back({Target(n), Content(n, size)});
   m.Build(MediumJson(inf, files));
-}
-
-// The text as the window holds it, read without a message to the busy program.
-std::string HeldText(const Window& w) {
-  char buf[1024] = {0};
-  GetWindowTextA(w.Handle(), buf, sizeof buf);
-  return buf;
 }
 
 int FileNumberIn(const std::string& itemLine) {
@@ -56,10 +55,12 @@ int FileNumberIn(const std::string& itemLine) {
   return atoi(itemLine.c_str() + at + mark.size());
 }
 
-// Waits until payload file 3 or later is being extracted (watched closely, since each phase of
-// a file is short) and returns the item line seen then. The lines held before are collected.
+// Waits until payload file 3 or later (of count, and 3 before the last at the latest) is being
+// extracted (watched closely, since each phase of a file is short) and returns the item line
+// seen then. The lines held before are collected.
 std::string WaitForPayloadExtraction(const Program& p, const Window& install,
-                                     std::vector<std::string>* seenItems = nullptr) {
+                                     std::vector<std::string>* seenItems = nullptr,
+                                     int count = kFileCount) {
   Window step = install.Named("Label2"), item = install.Named("Label5");
   const DWORD start = GetTickCount();
   std::string lastItem;
@@ -67,27 +68,31 @@ std::string WaitForPayloadExtraction(const Program& p, const Window& install,
     const std::string s = HeldText(step), i = HeldText(item);
     if (seenItems && i != lastItem) seenItems->push_back(i);
     lastItem = i;
-    if (s == kExtracting && FileNumberIn(i) >= 3 && FileNumberIn(i) <= kFileCount - 3) return i;
+    if (s == kExtracting && FileNumberIn(i) >= 3 && FileNumberIn(i) <= count - 3) return i;
     Sleep(1);
   }
   Fail("the payload files were never seen being extracted; last item line: " + lastItem);
 }
 
-void ExpectAllFilesPlaced(const std::string& dest) {
-  for (int n = 1; n <= kFileCount; ++n) {
+void ExpectAllFilesPlaced(const std::string& dest, int count = kFileCount,
+                          size_t size = kFileSize) {
+  for (int n = 1; n <= count; ++n) {
     const std::string path = dest + "\\daten\\teil" + std::to_string(n) + ".bin";
     std::optional<std::string> got = ReadFileBytes(path);
-    EXPECT_TRUE(got && *got == Content(n)) << path;
+    EXPECT_TRUE(got && *got == Content(n, size)) << path;
     EXPECT_FALSE(FileExists(dest + "\\" + std::to_string(n)));
   }
 }
 
 // The run made everything: files, the installed uninstaller and the record.
-void ExpectCompleteInstallation(const std::string& app, const std::string& dest) {
-  ExpectAllFilesPlaced(dest);
+void ExpectCompleteInstallation(const std::string& app, const std::string& dest,
+                                int count = kFileCount, size_t size = kFileSize) {
+  ExpectAllFilesPlaced(dest, count, size);
   const std::string record = ReadFileBytes(dest + "\\Uninstall.inf").value_or("");
-  EXPECT_NE(record.find("FileCount=" + std::to_string(kFileCount) + "\r\n"), std::string::npos);
-  EXPECT_NE(record.find("File10=" + dest + "\\daten\\teil10.bin\r\n"), std::string::npos);
+  const std::string last = std::to_string(count);
+  EXPECT_NE(record.find("FileCount=" + last + "\r\n"), std::string::npos);
+  EXPECT_NE(record.find("File" + last + "=" + dest + "\\daten\\teil" + last + ".bin\r\n"),
+            std::string::npos);
   EXPECT_EQ(ReadFileBytes(InstalledUninstaller(app)).value_or("<fehlt>"),
             "MZ Deinstallation");
   EXPECT_FALSE(FileExists(dest + "\\vq32u$$.ex_"));
@@ -104,8 +109,8 @@ void ExpectEndWithoutFinishPage(Program& p) {
   p.WaitExit();
 }
 
-MsgBox WaitQuitPrompt(const Program& p) {
-  MsgBox prompt = WaitMessageBox(p, kRunTimeoutMs);
+MsgBox WaitQuitPrompt(const Program& p, DWORD timeout_ms = kRunTimeoutMs) {
+  MsgBox prompt = WaitMessageBox(p, timeout_ms);
   EXPECT_EQ(prompt.Caption(), "Setup beenden");
   EXPECT_EQ(prompt.ButtonIds(), (std::vector<int>{IDYES, IDNO}));
   return prompt;
@@ -181,6 +186,46 @@ TEST(InstallInput, CloseBoxDuringAnExtraction) {
     EXPECT_FALSE(FolderExists(WindowsDir() + "\\Temp\\velq_inst"));
     RemoveInstalledUninstaller(app);
   }
+}
+
+// The same on a medium of several thousand small payload files, where an extraction reports
+// far more often than the ZIP component looks for window messages: the close box still brings
+// the quit prompt within a few seconds, while the run is in the middle of the file step. After
+// No the run completes with every file.
+TEST(InstallInput, CloseBoxDuringAnExtractionOfManySmallFiles) {
+  const int count = 3000;
+  const size_t size = 24;
+  const std::string app = UniqueAppName("closemany");
+  Medium m("input-closemany");
+  TempFolder t("input-closemany-target");
+  const std::string dest = t.Path("App");
+  BuildMedium(m, app, "[Directories]\r\nFolderCount=0\r\n", count, size);
+
+  Program p = m.StartSetup();
+  Window install = WalkToInstall(p, dest);
+  const int closedAt = FileNumberIn(WaitForPayloadExtraction(p, install, nullptr, count));
+  install.CloseBox();
+
+  MsgBox prompt = WaitQuitPrompt(p, kDefaultTimeoutMs);
+  // The run waits inside the extraction of a payload file, at or after the one seen when the
+  // close box was pressed, with files still to come.
+  const std::string item = HeldText(install.Named("Label5"));
+  EXPECT_EQ(HeldText(install.Named("Label2")), kExtracting);
+  const int waitingAt = FileNumberIn(item);
+  EXPECT_GE(waitingAt, closedAt) << item;
+  EXPECT_LT(waitingAt, count) << item;
+  EXPECT_FALSE(FileExists(dest + "\\daten\\teil" + std::to_string(count) + ".bin"));
+  EXPECT_FALSE(FileExists(dest + "\\Uninstall.inf"));
+  EXPECT_TRUE(install.Visible());
+  prompt.Press(IDNO);
+
+  Window ready = WaitWindow(p, "TReady", "", 4 * kRunTimeoutMs);
+  EXPECT_FALSE(FindTopLevel({"#32770", "", p.Pid()}));
+  ready.Child("Button", "&Beenden").Click();
+  p.WaitExit();
+  ExpectCompleteInstallation(app, dest, count, size);
+  EXPECT_FALSE(FolderExists(WindowsDir() + "\\Temp\\velq_inst"));
+  RemoveInstalledUninstaller(app);
 }
 
 // After Yes during the run, the boxes that the rest of the run shows stay until they are
