@@ -34,6 +34,28 @@ class FixedFolders : public TFolderSource {
   std::string RegistryText(HKEY, const std::string&, const std::string&) override { return ""; }
 };
 
+// The file step's context over Setup.szp in root and a list file, with fixed folders.
+struct FileStep {
+  FileStep(const std::string& root, const std::string& dest, const std::string& windows,
+           const std::string& list, int count) {
+    folders.windows = windows;
+    folders.destination = dest;
+    zip.Unattended = true;
+    ctx.ArchiveFolder = root + "\\";
+    ctx.Destination = [dest] { return dest; };
+    ctx.Display = &display;
+    ctx.Zip = &zip;
+    ctx.ListFile.reset(new TMemIniFile(list));
+    ctx.FileCount = count;
+    ctx.Paths.reset(new TTargetPaths(folders));
+    SelectArchive(ctx, ctx.ArchivePath());
+  }
+  FixedFolders folders;
+  RecordingDisplay display;
+  TZipMaster zip;
+  TInstallContext ctx;
+};
+
 }  // namespace
 
 TEST(PayloadFiles, EachEntryIsExtractedRecordedCopiedAndItsCopyRemoved) {
@@ -50,21 +72,9 @@ TEST(PayloadFiles, EachEntryIsExtractedRecordedCopiedAndItsCopyRemoved) {
   WriteBytes(list, "[Listfile]\r\nFileCount=5\r\n1=Ziel\\Anfang\\a.txt\r\n"
                    "2=%WINDIR%\\System\\x.dll\r\n3=Ziel\\Hilfe\\y.hlp\r\n4=\r\n5=%selected%\\5\r\n");
 
-  FixedFolders folders;
-  folders.windows = windows;
-  folders.destination = dest;
-  RecordingDisplay display;
-  TZipMaster zip;
-  zip.Unattended = true;
-  TInstallContext ctx;
-  ctx.ArchiveFolder = root + "\\";
-  ctx.Destination = [&] { return dest; };
-  ctx.Display = &display;
-  ctx.Zip = &zip;
-  ctx.ListFile.reset(new TMemIniFile(list));
-  ctx.FileCount = 5;
-  ctx.Paths.reset(new TTargetPaths(folders));
-  SelectArchive(ctx, ctx.ArchivePath());
+  FileStep step(root, dest, windows, list, 5);
+  TInstallContext& ctx = step.ctx;
+  RecordingDisplay& display = step.display;
 
   PlacePayloadFiles(ctx);
 
@@ -120,21 +130,8 @@ TEST(PayloadFiles, AFileThatIsNotPlacedIsRecordedWithoutItsPath) {
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
-  FixedFolders folders;
-  folders.windows = root;
-  folders.destination = dest;
-  RecordingDisplay display;
-  TZipMaster zip;
-  zip.Unattended = true;
-  TInstallContext ctx;
-  ctx.ArchiveFolder = root + "\\";
-  ctx.Destination = [&] { return dest; };
-  ctx.Display = &display;
-  ctx.Zip = &zip;
-  ctx.ListFile.reset(new TMemIniFile(list));
-  ctx.FileCount = 4;
-  ctx.Paths.reset(new TTargetPaths(folders));
-  SelectArchive(ctx, ctx.ArchivePath());
+  FileStep step(root, dest, root, list, 4);
+  TInstallContext& ctx = step.ctx;
 
   PlacePayloadFiles(ctx);
   CloseHandle(held);
