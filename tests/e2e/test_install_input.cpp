@@ -1,9 +1,10 @@
 // Input to the installation window while the run of the real Setup.exe is busy: the Cancel
 // button and the close box. The run holds the program's thread and handles messages only while
 // an archive entry is being extracted, so a click or close posted to the window waits for the
-// next extraction. The media here carry enough large payload files that many extractions are
-// still to come when the input is posted, and each test posts only once the step line shows
-// that payload files are being extracted.
+// next extraction. The media here carry enough payload files that many extractions are still to
+// come when the input is posted, and each test posts only once the step line shows that payload
+// files are being extracted. The lines change at most once per screen frame, so the extraction
+// must last many frames for a watcher to see a given file: a few large files pass within one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +20,8 @@ using namespace e2e;
 namespace {
 
 const DWORD kRunTimeoutMs = 90000;
-const int kFileCount = 10;
-const size_t kFileSize = 1 << 20;  // 16 progress reports of the extraction per file
+const int kFileCount = 400;
+const size_t kFileSize = 4096;
 
 const char* const kExtracting = "Setup extrahiert Dateien...";
 
