@@ -7,8 +7,9 @@
 // flushes: before the handler waits or shows a box, and when a step is done, so that the last
 // state of every step is on the screen before the handler goes on.
 //
-// The changes themselves (a label's text, a bar's position) are made at once by the caller; only
-// the painting waits.
+// The changes themselves (a label's text, a bar's position) are made at once in the program;
+// what goes to the window system waits for the frame: the paint, and with a paced label its
+// window text (each text a window takes is a round trip to the window system).
 #pragma once
 
 #include <windows.h>

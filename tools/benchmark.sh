@@ -10,7 +10,9 @@
 #
 # Time per file of Setup.exe = (installation time of the N-file medium minus that of the 1-file
 # medium of the same file size) / N, so that the run's fixed waits (the one-second start timer)
-# do not count; the same for the removal. Each figure is the best of --repeat runs.
+# do not count; the same for the removal. Each figure is the best of --repeat runs. Besides, each
+# repetition's ratio (its run against the floor measured right before it) and their median: on a
+# shared machine the pace drifts by tens of percent between repetitions, and a pair shares it.
 #   bash tools/benchmark.sh [--skip-build] [--repeat N] [--only NAME]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,7 +74,7 @@ value() { sed -n "s/^$1=//p" "$2" | head -n1; }
 auto=build/x86_64/tools/autoinstall/autoinstall.exe
 floor=build/x86_64/tools/floor/floor.exe
 
-declare -A INST RM FLOOR FLOOR_RM UNZIP WS WS_RM PLACED LEFT KB
+declare -A INST RM FLOOR FLOOR_RM UNZIP WS WS_RM PLACED LEFT KB INSTL RML FLOORL FLOOR_RML
 for m in "${media[@]}"; do
   read -r name count size _ <<<"$m"
   medium=$out/$name/medium
@@ -126,6 +128,8 @@ for m in "${media[@]}"; do
 
   done
   INST[$name]=$(min "${inst[@]}"); RM[$name]=$(min "${rm_[@]}")
+  INSTL[$name]=$(IFS=,; echo "${inst[*]}"); RML[$name]=$(IFS=,; echo "${rm_[*]}")
+  FLOORL[$name]=$(IFS=,; echo "${fl[*]}"); FLOOR_RML[$name]=$(IFS=,; echo "${flr[*]}")
   FLOOR[$name]=$(min "${fl[@]}"); FLOOR_RM[$name]=$(min "${flr[@]}"); UNZIP[$name]=$(min "${unz[@]}")
   WS[$name]=$ws; WS_RM[$name]=$wsr
 done
@@ -137,9 +141,17 @@ for m in "${media[@]}"; do
   read -r name count size base <<<"$m"
   python3 - "$name" "$count" "$size" "${KB[$name]}" "${INST[$name]}" "${RM[$name]}" \
     "${FLOOR[$name]}" "${FLOOR_RM[$name]}" "${UNZIP[$name]}" "${WS[$name]}" "${WS_RM[$name]}" \
-    "${PLACED[$name]}" "${LEFT[$name]}" "$base" "${INST[$base]:-0}" "${RM[$base]:-0}" <<'EOF'
+    "${PLACED[$name]}" "${LEFT[$name]}" "$base" "${INST[$base]:-0}" "${RM[$base]:-0}" \
+    "${INSTL[$name]}" "${RML[$name]}" "${FLOORL[$name]}" "${FLOOR_RML[$name]}" <<'EOF'
+import statistics
 import sys
-(name, count, size, kb, inst, rm, fl, flr, unz, ws, wsr, placed, left, base, inst1, rm1) = sys.argv[1:]
+(name, count, size, kb, inst, rm, fl, flr, unz, ws, wsr, placed, left, base, inst1, rm1,
+ instl, rml, fll, flrl) = sys.argv[1:]
+def values(text): return [int(v) for v in text.split(",")]
+def paired(runs, floors, one):
+    # Each repetition's run against the floor measured right before it: the machine's pace
+    # drifts between repetitions, and a pair shares it.
+    return [(r - one) / max(f, 1e-9) for r, f in zip(values(runs), values(floors))]
 count, inst, rm, fl, flr, unz = int(count), int(inst), int(rm), int(fl), int(flr), int(unz)
 print(f"medium {name}: {count} files of about {int(size)//1024} KB, archive {kb} KB, "
       f"{placed} placed, {left} left after the removal")
@@ -155,5 +167,10 @@ if base != "-":
     frpf = flr / count
     print(f"  per file: Setup.exe {ipf:.3f} ms, floor {fpf:.3f} ms, ratio {ipf / max(fpf, 1e-9):.2f}")
     print(f"  per file: Uninstall.exe {rpf:.3f} ms, floor {frpf:.3f} ms, ratio {rpf / max(frpf, 1e-9):.2f}")
+    for what, runs, floors, one in (("installation", instl, fll, int(inst1)),
+                                    ("removal", rml, flrl, int(rm1))):
+        ratios = paired(runs, floors, one)
+        shown = ", ".join(f"{r:.2f}" for r in ratios)
+        print(f"  {what} ratio per repetition ({shown}): median {statistics.median(ratios):.2f}")
 EOF
 done
