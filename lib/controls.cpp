@@ -43,6 +43,9 @@ void TLabel::SetCaptionPaced(const std::string& caption) {
   captionPending_ = true;
   FramePacer().Paint(this, [this] {
     captionPending_ = false;
+    // A line that cycles through a few texts is often back at the one on the screen by the
+    // next frame: nothing to send or paint then.
+    if (TWinControl::Caption() == caption_) return;
     // The window's own text handling only: the static control would paint itself at once.
     DefWindowProcA(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption_.c_str()));
     Repaint();

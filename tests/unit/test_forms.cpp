@@ -8,6 +8,7 @@
 #include "application.h"
 #include "controls.h"
 #include "forms.h"
+#include "framepacer.h"
 
 namespace {
 
@@ -94,6 +95,35 @@ TEST_F(FormsTest, TextsRoundTripInCodePage1252) {
   f.Edit1.SetText("Übersicht für Müller");
   EXPECT_EQ(f.Edit1.Text(), "Übersicht für Müller");
   EXPECT_EQ(f.Label1.Caption(), "Setup für %s");
+}
+
+// A paced line: the program reads its newest text at once; the window holds it after a flush,
+// also when the text went back to the one the window shows, and when the window's text was set
+// directly in between.
+TEST_F(FormsTest, PacedLabelTextReachesTheWindowByTheFlush) {
+  TTestForm f;
+  f.Show();
+  auto windowText = [&] {
+    char b[64] = {0};
+    GetWindowTextA(f.Label1.Handle(), b, sizeof b);
+    return std::string(b);
+  };
+  f.Label1.SetCaptionPaced("Datei 1");
+  f.Label1.SetCaptionPaced("Datei 2");
+  EXPECT_EQ(f.Label1.Caption(), "Datei 2");
+  FramePacer().Flush();
+  EXPECT_EQ(windowText(), "Datei 2");
+
+  f.Label1.SetCaptionPaced("Datei 3");
+  f.Label1.SetCaptionPaced("Datei 2");
+  FramePacer().Flush();
+  EXPECT_EQ(windowText(), "Datei 2");
+
+  f.Label1.SetCaption("Fertig.");
+  f.Label1.SetCaptionPaced("Datei 2");
+  FramePacer().Flush();
+  EXPECT_EQ(windowText(), "Datei 2");
+  EXPECT_EQ(f.Label1.Caption(), "Datei 2");
 }
 
 TEST_F(FormsTest, ErrorLeavingAHandlerShowsTheStandardErrorBox) {

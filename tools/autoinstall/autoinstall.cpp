@@ -266,19 +266,41 @@ void AnswerMessageBox(const Window& w) {
   if (!ids.empty()) box.Press(ids.front());
 }
 
-// True when the process shows a visible top-level window of one of these classes. Cheaper for the
-// window system than walking all of the process's windows.
-bool ShowsWindowOf(const Program& p, std::initializer_list<const char*> classes) {
-  for (const char* cls : classes) {
-    for (HWND h = FindWindowExA(nullptr, nullptr, cls, nullptr); h;
-         h = FindWindowExA(nullptr, h, cls, nullptr)) {
-      DWORD pid = 0;
-      GetWindowThreadProcessId(h, &pid);
-      if (pid == p.Pid() && IsWindowVisible(h)) return true;
+// Whether the process shows a visible top-level window of one of these classes, for a loop that
+// asks many times a second while the program works: every look costs the window system (a single
+// server that the watched program waits for too) a few requests. The windows found are looked at
+// directly, and the list of windows is walked again only every 100 ms, for a window that was not
+// there before (a message box).
+class TWindowWatch {
+ public:
+  TWindowWatch(const Program& p, std::initializer_list<const char*> classes)
+      : p_(p), classes_(classes) {}
+  bool Shows() {
+    const double now = NowMs();
+    if (lastScan_ < 0 || now - lastScan_ >= 100) {
+      lastScan_ = now;
+      known_.clear();
+      for (const char* cls : classes_) {
+        for (HWND h = FindWindowExA(nullptr, nullptr, cls, nullptr); h;
+             h = FindWindowExA(nullptr, h, cls, nullptr)) {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(h, &pid);
+          if (pid == p_.Pid()) known_.push_back(h);
+        }
+      }
     }
+    for (HWND h : known_) {
+      if (IsWindowVisible(h)) return true;
+    }
+    return false;
   }
-  return false;
-}
+
+ private:
+  const Program& p_;
+  std::vector<const char*> classes_;
+  std::vector<HWND> known_;
+  double lastScan_ = -1;
+};
 
 bool IsMessageBox(const Window& w) {
   return w.ClassName() == "#32770" && w.FindChildById(0xFFFF);
@@ -311,6 +333,7 @@ int Run() {
   std::string install_step_text;
   int boxes = 0;
   int quiet_looks = 0;
+  TWindowWatch run_end(p, {"TReady", "TRebootForm", "#32770"});
 
   while (!finished) {
     if (!p.Running()) {
@@ -327,7 +350,7 @@ int Run() {
     // run works, look only for what ends it (the last page or a box), often enough to time it
     // to a few milliseconds; the system keeps the peak memory, a sample now and then reads it.
     if (install_pressed > 0 && finish_seen == 0 && g_opt.screenshots.empty() &&
-        !ShowsWindowOf(p, {"TReady", "TRebootForm", "#32770"})) {
+        !run_end.Shows()) {
       if (++quiet_looks % 20 == 0) SampleMemory(p.Handle(), peak);
       Sleep(5);
       continue;
@@ -458,6 +481,7 @@ int RunUninstall() {
   const double pressed = NowMs();
   Control(welcome, "Button2", "Button", "&Ja").Click();
   double finished = 0;
+  TWindowWatch finish_page(p, {"TFertig"});
   while (finished == 0) {
     if (!p.Running()) break;
     if (NowMs() - pressed > g_opt.timeout_ms) {
@@ -465,7 +489,7 @@ int RunUninstall() {
                    DescribeWindows(p.Pid()).c_str());
       break;
     }
-    if (ShowsWindowOf(p, {"TFertig"})) {
+    if (finish_page.Shows()) {
       finished = NowMs();
     } else {
       Sleep(5);
