@@ -74,7 +74,7 @@ value() { sed -n "s/^$1=//p" "$2" | head -n1; }
 auto=build/x86_64/tools/autoinstall/autoinstall.exe
 floor=build/x86_64/tools/floor/floor.exe
 
-declare -A INST RM FLOOR FLOOR_RM UNZIP WS WS_RM PLACED LEFT KB INSTL RML FLOORL FLOOR_RML
+declare -A INST RM FLOOR FLOOR_RM UNZIP WS WS_RM PLACED LEFT KB
 for m in "${media[@]}"; do
   read -r name count size _ <<<"$m"
   medium=$out/$name/medium
@@ -127,10 +127,10 @@ for m in "${media[@]}"; do
     rm -rf "$drive_c/Bench/$name"
 
   done
-  INST[$name]=$(min "${inst[@]}"); RM[$name]=$(min "${rm_[@]}")
-  INSTL[$name]=$(IFS=,; echo "${inst[*]}"); RML[$name]=$(IFS=,; echo "${rm_[*]}")
-  FLOORL[$name]=$(IFS=,; echo "${fl[*]}"); FLOOR_RML[$name]=$(IFS=,; echo "${flr[*]}")
-  FLOOR[$name]=$(min "${fl[@]}"); FLOOR_RM[$name]=$(min "${flr[@]}"); UNZIP[$name]=$(min "${unz[@]}")
+  # Every repetition's times, comma-separated; the summary takes the best and pairs them.
+  INST[$name]=$(IFS=,; echo "${inst[*]}"); RM[$name]=$(IFS=,; echo "${rm_[*]}")
+  FLOOR[$name]=$(IFS=,; echo "${fl[*]}"); FLOOR_RM[$name]=$(IFS=,; echo "${flr[*]}")
+  UNZIP[$name]=$(min "${unz[@]}")
   WS[$name]=$ws; WS_RM[$name]=$wsr
 done
 
@@ -141,18 +141,19 @@ for m in "${media[@]}"; do
   read -r name count size base <<<"$m"
   python3 - "$name" "$count" "$size" "${KB[$name]}" "${INST[$name]}" "${RM[$name]}" \
     "${FLOOR[$name]}" "${FLOOR_RM[$name]}" "${UNZIP[$name]}" "${WS[$name]}" "${WS_RM[$name]}" \
-    "${PLACED[$name]}" "${LEFT[$name]}" "$base" "${INST[$base]:-0}" "${RM[$base]:-0}" \
-    "${INSTL[$name]}" "${RML[$name]}" "${FLOORL[$name]}" "${FLOOR_RML[$name]}" <<'EOF'
+    "${PLACED[$name]}" "${LEFT[$name]}" "$base" "${INST[$base]:-0}" "${RM[$base]:-0}" <<'EOF'
 import statistics
 import sys
-(name, count, size, kb, inst, rm, fl, flr, unz, ws, wsr, placed, left, base, inst1, rm1,
- instl, rml, fll, flrl) = sys.argv[1:]
+(name, count, size, kb, instl, rml, fll, flrl, unz, ws, wsr, placed, left, base, inst1l,
+ rm1l) = sys.argv[1:]
 def values(text): return [int(v) for v in text.split(",")]
 def paired(runs, floors, one):
     # Each repetition's run against the floor measured right before it: the machine's pace
     # drifts between repetitions, and a pair shares it.
     return [(r - one) / max(f, 1e-9) for r, f in zip(values(runs), values(floors))]
-count, inst, rm, fl, flr, unz = int(count), int(inst), int(rm), int(fl), int(flr), int(unz)
+count, unz = int(count), int(unz)
+inst, rm, fl, flr = (min(values(v)) for v in (instl, rml, fll, flrl))
+inst1, rm1 = min(values(inst1l)), min(values(rm1l))
 print(f"medium {name}: {count} files of about {int(size)//1024} KB, archive {kb} KB, "
       f"{placed} placed, {left} left after the removal")
 print(f"  installation (Install pressed -> finish page):  {inst} ms")
@@ -161,14 +162,14 @@ print(f"  native unzip -q of the same Setup.szp:           {unz} ms")
 print(f"  Setup.exe peak working set:                      {int(ws) / 1048576:.1f} MB")
 print(f"  Uninstall.exe peak working set:                  {int(wsr) / 1048576:.1f} MB")
 if base != "-":
-    ipf = (inst - int(inst1)) / count
-    rpf = (rm - int(rm1)) / count
+    ipf = (inst - inst1) / count
+    rpf = (rm - rm1) / count
     fpf = fl / count
     frpf = flr / count
     print(f"  per file: Setup.exe {ipf:.3f} ms, floor {fpf:.3f} ms, ratio {ipf / max(fpf, 1e-9):.2f}")
     print(f"  per file: Uninstall.exe {rpf:.3f} ms, floor {frpf:.3f} ms, ratio {rpf / max(frpf, 1e-9):.2f}")
-    for what, runs, floors, one in (("installation", instl, fll, int(inst1)),
-                                    ("removal", rml, flrl, int(rm1))):
+    for what, runs, floors, one in (("installation", instl, fll, inst1),
+                                    ("removal", rml, flrl, rm1)):
         ratios = paired(runs, floors, one)
         shown = ", ".join(f"{r:.2f}" for r in ratios)
         print(f"  {what} ratio per repetition ({shown}): median {statistics.median(ratios):.2f}")
