@@ -40,9 +40,15 @@ void TFlatProgressBar::SetPositionPaced(int value) {
   if (value == position_) return;
   position_ = value;
   if (hwnd_) {
+    // Straight into a device context of the window: no invalidating and validating.
     FramePacer().Paint(this, [this] {
-      InvalidateRect(hwnd_, nullptr, FALSE);
-      UpdateWindow(hwnd_);
+      HDC dc = GetDC(hwnd_);
+      if (!dc) return;
+      {
+        TCanvas canvas(dc);
+        PaintTo(canvas);
+      }
+      ReleaseDC(hwnd_, dc);
     });
   }
 }
