@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <cstring>
 
 #include "sysutils.h"
 
@@ -57,8 +58,9 @@ std::string WithoutDevicePrefix(const std::string& path) {
 }
 
 // The full path of a folder as the system resolves it, without a trailing backslash: prefix
-// taken off, "." and ".." resolved, short (8.3) names made long. Empty when the path names no
-// folder or file that can be found; with mayBeMissing, the full path is given instead then.
+// taken off, "." and ".." resolved, short (8.3) names made long. Empty when a path with a short
+// name names no folder or file that can be found; with mayBeMissing, the full path is given
+// instead then.
 std::string ResolvedFolder(const std::string& folder, bool mayBeMissing) {
   const std::string plain = WithoutDevicePrefix(folder);
   // Behind a prefix anything but a drive or a network path (a device, say) is nothing to resolve
@@ -67,6 +69,10 @@ std::string ResolvedFolder(const std::string& folder, bool mayBeMissing) {
   char full[MAX_PATH * 4];
   DWORD n = GetFullPathNameA(plain.c_str(), sizeof full, full, nullptr);
   if (n == 0 || n >= sizeof full) return std::string();
+  // The system makes short names with a "~"; without one the long path is the full path (but for
+  // the letters' case, which the comparisons ignore). Looking it up costs a folder query per
+  // part of the path, for each of the removal's folders.
+  if (std::strchr(full, '~') == nullptr) return Normalised(full);
   char longPath[MAX_PATH * 4];
   n = GetLongPathNameA(full, longPath, sizeof longPath);
   if (n == 0 || n >= sizeof longPath) return mayBeMissing ? Normalised(full) : std::string();
