@@ -11,8 +11,9 @@
 # Time per file of Setup.exe = (installation time of the N-file medium minus that of the 1-file
 # medium of the same file size) / N, so that the run's fixed waits (the one-second start timer)
 # do not count; the same for the removal. Each figure is the best of --repeat runs. Besides, each
-# repetition's ratio (its run against the floor measured right before it) and their median: on a
-# shared machine the pace drifts by tens of percent between repetitions, and a pair shares it.
+# repetition's ratio (its run against the mean of the floor runs right before and right after it)
+# and their median: on a shared machine the pace drifts by tens of percent between repetitions,
+# and a bracket shares it.
 #   bash tools/benchmark.sh [--skip-build] [--repeat N] [--only NAME]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -89,17 +90,16 @@ for m in "${media[@]}"; do
     unz+=($(( t1 - t0 )))
     rm -rf "$tmp"
 
-    # The floor first, right before the programs: the same files' operations and nothing else,
-    # in the same prefix.
-    fdir="C:\\Floor\\$name"
+    # The floor runs right before and right after each program run, in the same prefix, and
+    # the program is compared with their mean: the pace of a shared machine drifts, and the
+    # bracket follows it. Two floor copies: one removed before the removal, one after it.
     list=$(winepath -w "$out/$name/src/floor.txt" 2>/dev/null)
-    sync
-    "$VELKIN_WINE" "$floor" place "$list" "$fdir" | tr -d '\r' >"$out/$name/floor-$r.txt"
-    fl+=("$(value floor_ms "$out/$name/floor-$r.txt")")
-    sync
-    "$VELKIN_WINE" "$floor" remove "$list" "$fdir" | tr -d '\r' >"$out/$name/floor-remove-$r.txt"
-    flr+=("$(value floor_ms "$out/$name/floor-remove-$r.txt")")
-    rm -rf "$drive_c/Floor/$name"
+    floor_run() {  # place|remove, copy name, output file
+      sync
+      "$VELKIN_WINE" "$floor" "$1" "$list" "C:\\Floor\\$name-$2" | tr -d '\r' >"$3"
+      value floor_ms "$3"
+    }
+    fp1=$(floor_run place a "$out/$name/floor-a-$r.txt")
 
     # The installation through Setup.exe.
     dest="C:\\Bench\\$name"
@@ -113,6 +113,10 @@ for m in "${media[@]}"; do
     w=$(value peak_working_set_bytes "$res"); [ "$w" -gt "$ws" ] && ws=$w
     PLACED[$name]=$(find "$drive_c/Bench/$name" -type f -name 'datei*' | wc -l)
 
+    fp2=$(floor_run place b "$out/$name/floor-b-$r.txt")
+    fl+=("$(( (fp1 + fp2) / 2 ))")
+    fr1=$(floor_run remove a "$out/$name/floor-remove-a-$r.txt")
+
     # Its removal by the installed uninstaller.
     res=$out/$name/uninstall-$r.txt
     app="Velkin Bench $name"
@@ -125,6 +129,10 @@ for m in "${media[@]}"; do
     w=$(value peak_working_set_bytes "$res"); [ "$w" -gt "$wsr" ] && wsr=$w
     LEFT[$name]=$(find "$drive_c/Bench/$name" -type f -name 'datei*' 2>/dev/null | wc -l)
     rm -rf "$drive_c/Bench/$name"
+
+    fr2=$(floor_run remove b "$out/$name/floor-remove-b-$r.txt")
+    flr+=("$(( (fr1 + fr2) / 2 ))")
+    rm -rf "$drive_c/Floor"
 
   done
   # Every repetition's times, comma-separated; the summary takes the best and pairs them.
@@ -148,8 +156,8 @@ import sys
  rm1l) = sys.argv[1:]
 def values(text): return [int(v) for v in text.split(",")]
 def paired(runs, floors, one):
-    # Each repetition's run against the floor measured right before it: the machine's pace
-    # drifts between repetitions, and a pair shares it.
+    # Each repetition's run against the floor runs around it: the machine's pace drifts
+    # between repetitions, and a bracket shares it.
     return [(r - one) / max(f, 1e-9) for r, f in zip(values(runs), values(floors))]
 count, unz = int(count), int(unz)
 inst, rm, fl, flr = (min(values(v)) for v in (instl, rml, fll, flrl))
