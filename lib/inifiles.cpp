@@ -130,7 +130,15 @@ void TIniFile::UpdateFile() {
 TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
   TStringList names;
   ReadNameList(nullptr, path, names);
-  std::string entries(65536, '\0');
+  // A section's list is never longer than the file: a buffer of the file's size takes the
+  // longest one in one read (a long list of files would otherwise be read again and again while
+  // the buffer grows).
+  size_t size = 65536;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
+      data.nFileSizeLow + size_t{4} > size)
+    size = data.nFileSizeLow + size_t{4};
+  std::string entries(size, '\0');
   for (int i = 0; i < names.Count(); ++i) {
     const std::string section = names[i];
     // The profile functions answer every spelling of a name from its first section.

@@ -262,3 +262,20 @@ TEST(MemIniFile, ReadsWhatTheProfileFunctionsRead) {
   EXPECT_EQ(none.ReadString("Listfile", "FileCount", "1"), "1");
   EXPECT_FALSE(none.ValueExists("Listfile", "FileCount"));
 }
+
+// A record of a large installation: sections far longer than the first read of a list, and the
+// section after them, are read completely, with and without blanks around the "=".
+TEST(MemIniFile, LongSectionsAreReadCompletely) {
+  std::string text = "[Files]\r\nFileCount=20000\r\n";
+  for (int i = 1; i <= 20000; ++i)
+    text += "File" + IntToStr(i) + (i % 2 ? " = " : "=") + "C:\\Programme\\App\\d" +
+            IntToStr(i / 100) + "\\datei" + IntToStr(i) + ".bin\r\n";
+  text += "[ExtraFiles]\r\nExtraCount=1\r\nExFile1=C:\\Programme\\App\\extra.txt\r\n";
+  TMemIniFile record(WriteIni("long.inf", text));
+  EXPECT_EQ(record.ReadString("Files", "FileCount", ""), "20000");
+  for (int i : {1, 2, 9999, 20000})
+    EXPECT_EQ(record.ReadString("Files", "File" + IntToStr(i), ""),
+              "C:\\Programme\\App\\d" + IntToStr(i / 100) + "\\datei" + IntToStr(i) + ".bin")
+        << i;
+  EXPECT_EQ(record.ReadString("ExtraFiles", "ExFile1", ""), "C:\\Programme\\App\\extra.txt");
+}
