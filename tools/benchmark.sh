@@ -83,13 +83,6 @@ for m in "${media[@]}"; do
   inst=() rm_=() fl=() flr=() unz=() ws=0 wsr=0
   for r in $(seq 1 "$repeat"); do
     echo "benchmark: '$name', run $r of $repeat"
-    # Native extraction of the same archive, to a folder on the same file system as the prefix.
-    tmp=$(mktemp -d "$out/unzip.XXXXXX")
-    sync
-    t0=$(now_ms); unzip -q "$medium/Setup.szp" -d "$tmp"; t1=$(now_ms)
-    unz+=($(( t1 - t0 )))
-    rm -rf "$tmp"
-
     # The floor runs right before and right after each program run, in the same prefix, and
     # the program is compared with their mean: the pace of a shared machine drifts, and the
     # bracket follows it. Two floor copies: one removed before the removal, one after it.
@@ -134,6 +127,16 @@ for m in "${media[@]}"; do
     flr+=("$(( (fr1 + fr2) / 2 ))")
     rm -rf "$drive_c/Floor"
 
+  done
+  # Native extraction of the same archive, to a folder on the same file system as the prefix;
+  # after the runs above, so that nothing but the programs' own runs lies between a program
+  # run and its floor runs.
+  for r in $(seq 1 "$repeat"); do
+    tmp=$(mktemp -d "$out/unzip.XXXXXX")
+    sync
+    t0=$(now_ms); unzip -q "$medium/Setup.szp" -d "$tmp"; t1=$(now_ms)
+    unz+=($(( t1 - t0 )))
+    rm -rf "$tmp"
   done
   # Every repetition's times, comma-separated; the summary takes the best and pairs them.
   INST[$name]=$(IFS=,; echo "${inst[*]}"); RM[$name]=$(IFS=,; echo "${rm_[*]}")
