@@ -266,6 +266,12 @@ void AnswerMessageBox(const Window& w) {
   if (!ids.empty()) box.Press(ids.front());
 }
 
+// How often the observer looks whether a run has ended: often enough to time a run of a few
+// seconds to about a percent, seldom enough that the looks (a few requests to the window system
+// each) take little from the run: looking every 5 ms measured about 6 percent more time per
+// file than every 20 ms (2,000 files of 50 KB, four pairs).
+constexpr DWORD kRunLookMs = 20;
+
 // Whether the process shows a visible top-level window of one of these classes, for a loop that
 // asks many times a second while the program works: every look costs the window system (a single
 // server that the watched program waits for too) a few requests. The windows found are looked at
@@ -346,13 +352,14 @@ int Run() {
                    DescribeWindows(p.Pid()).c_str());
       break;
     }
-    // Every look at the windows is work for the window system that Setup.exe shares. While the
-    // run works, look only for what ends it (the last page or a box), often enough to time it
-    // to a few milliseconds; the system keeps the peak memory, a sample now and then reads it.
+    // Every look at the windows is work for the window system that Setup.exe shares (the floor
+    // it is compared with runs without an observer). While the run works, look only for what
+    // ends it (the last page or a box), every kRunLookMs; the system keeps the peak memory, a
+    // sample now and then reads it.
     if (install_pressed > 0 && finish_seen == 0 && g_opt.screenshots.empty() &&
         !run_end.Shows()) {
-      if (++quiet_looks % 20 == 0) SampleMemory(p.Handle(), peak);
-      Sleep(5);
+      if (++quiet_looks % 5 == 0) SampleMemory(p.Handle(), peak);
+      Sleep(kRunLookMs);
       continue;
     }
     SampleMemory(p.Handle(), peak);
@@ -492,7 +499,7 @@ int RunUninstall() {
     if (finish_page.Shows()) {
       finished = NowMs();
     } else {
-      Sleep(5);
+      Sleep(kRunLookMs);
     }
   }
   SampleMemory(p.Handle(), peak);
