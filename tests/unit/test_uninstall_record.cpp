@@ -9,6 +9,7 @@
 
 #include "flatprogressbar.h"
 #include "forms.h"
+#include "framepacer.h"
 #include "inifiles.h"
 #include "sysutils.h"
 #include "uninstall/SelfDelete.h"
@@ -185,4 +186,45 @@ TEST(FlatProgressBar, ClampsAndAnswersLikeTheSystemBar) {
   EXPECT_EQ(bmp.Canvas().Pixel(132, 9), ColorToRGB(bar.BarColor));
   EXPECT_EQ(bmp.Canvas().Pixel(133, 9), ColorToRGB(bar.BackgroundColor));
   EXPECT_EQ(bmp.Canvas().Pixel(201, 9), ColorToRGB(bar.BorderColor));
+}
+
+// The removal moves its bar through the frame pacer: after the flush the screen shows the newest
+// position, not an older one, with the frame and the empty part around it.
+TEST(FlatProgressBar, PacedPositionIsOnTheScreenAfterTheFlush) {
+  TForm form("TFlatBarScreen", "Test", 300, 100);
+  TFlatProgressBar bar(&form, "ProgressBar1", 10, 10, 202, 18);
+  form.Show();
+  SetWindowPos(form.Handle(), HWND_TOPMOST, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  UpdateWindow(form.Handle());
+  bar.SetPosition(10);
+  bar.SetPositionPaced(40);
+  bar.SetPositionPaced(66);
+  FramePacer().Flush();
+
+  // Row 9 of the bar as the screen shows it; what was painted reaches the screen shortly.
+  auto screenRow = [&] {
+    POINT origin{0, 9};
+    ClientToScreen(bar.Handle(), &origin);
+    HDC screen = GetDC(nullptr);
+    std::vector<COLORREF> row;
+    for (int x = 0; x < 202; ++x) row.push_back(GetPixel(screen, origin.x + x, origin.y));
+    ReleaseDC(nullptr, screen);
+    return row;
+  };
+  const COLORREF border = ColorToRGB(bar.BorderColor), filled = ColorToRGB(bar.BarColor),
+                 empty = ColorToRGB(bar.BackgroundColor);
+  std::vector<COLORREF> row;
+  const DWORD until = GetTickCount() + 3000;
+  do {
+    row = screenRow();
+    if (row[132] == filled && row[133] == empty) break;
+    Sleep(20);
+  } while (GetTickCount() < until);
+  EXPECT_EQ(row[0], border);
+  EXPECT_EQ(row[1], filled);
+  EXPECT_EQ(row[132], filled);  // 66 % of the 200 pixels inside the frame
+  EXPECT_EQ(row[133], empty);
+  EXPECT_EQ(row[200], empty);
+  EXPECT_EQ(row[201], border);
+  form.Hide();
 }
