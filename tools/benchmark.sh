@@ -75,23 +75,26 @@ value() { sed -n "s/^$1=//p" "$2" | head -n1; }
 auto=build/x86_64/tools/autoinstall/autoinstall.exe
 floor=build/x86_64/tools/floor/floor.exe
 
+# floor.exe place|remove on the current medium's list ($list, $name), into its copy <a|b>;
+# writes floor.exe's output to <file> and prints the milliseconds it took.
+floor_run() {
+  sync
+  "$VELKIN_WINE" "$floor" "$1" "$list" "C:\\Floor\\$name-$2" | tr -d '\r' >"$3"
+  value floor_ms "$3"
+}
+
 declare -A INST RM FLOOR FLOOR_RM UNZIP WS WS_RM PLACED LEFT KB
 for m in "${media[@]}"; do
   read -r name count size _ <<<"$m"
   medium=$out/$name/medium
   KB[$name]=$(( $(stat -c %s "$medium/Setup.szp") / 1024 ))
   inst=() rm_=() fl=() flr=() unz=() ws=0 wsr=0
+  list=$(winepath -w "$out/$name/src/floor.txt" 2>/dev/null)
   for r in $(seq 1 "$repeat"); do
     echo "benchmark: '$name', run $r of $repeat"
     # The floor runs right before and right after each program run, in the same prefix, and
     # the program is compared with their mean: the pace of a shared machine drifts, and the
     # bracket follows it. Two floor copies: one removed before the removal, one after it.
-    list=$(winepath -w "$out/$name/src/floor.txt" 2>/dev/null)
-    floor_run() {  # place|remove, copy name, output file
-      sync
-      "$VELKIN_WINE" "$floor" "$1" "$list" "C:\\Floor\\$name-$2" | tr -d '\r' >"$3"
-      value floor_ms "$3"
-    }
     fp1=$(floor_run place a "$out/$name/floor-a-$r.txt")
 
     # The installation through Setup.exe.
