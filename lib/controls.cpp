@@ -48,12 +48,7 @@ void TLabel::SetCaptionPaced(const std::string& caption) {
     if (TWinControl::Caption() == caption_) return;
     // The window's own text handling only: the static control would paint itself at once.
     DefWindowProcA(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption_.c_str()));
-    // The control paints itself into a device context of its window: the same picture as its
-    // own paint, without the round trips of invalidating, validating and hiding the caret.
-    HDC dc = GetDC(hwnd_);
-    if (!dc) return;
-    SendMessageA(hwnd_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    ReleaseDC(hwnd_, dc);
+    PaintNow();
   });
 }
 

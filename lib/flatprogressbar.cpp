@@ -40,16 +40,7 @@ void TFlatProgressBar::SetPositionPaced(int value) {
   if (value == position_) return;
   position_ = value;
   if (hwnd_) {
-    // Straight into a device context of the window: no invalidating and validating.
-    FramePacer().Paint(this, [this] {
-      HDC dc = GetDC(hwnd_);
-      if (!dc) return;
-      {
-        TCanvas canvas(dc);
-        PaintTo(canvas);
-      }
-      ReleaseDC(hwnd_, dc);
-    });
+    FramePacer().Paint(this, [this] { PaintNow(); });
   }
 }
 
@@ -81,6 +72,11 @@ LRESULT TFlatProgressBar::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
       TCanvas canvas(dc);
       PaintTo(canvas);
       EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT: {
+      TCanvas canvas(reinterpret_cast<HDC>(wp));
+      PaintTo(canvas);
       return 0;
     }
     case PBM_GETPOS:

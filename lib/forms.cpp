@@ -278,6 +278,14 @@ void TWinControl::Repaint() {
   }
 }
 
+void TWinControl::PaintNow() {
+  if (!hwnd_) return;
+  HDC dc = GetDC(hwnd_);
+  if (!dc) return;
+  SendMessageA(hwnd_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  ReleaseDC(hwnd_, dc);
+}
+
 void TWinControl::Update() {
   if (hwnd_) UpdateWindow(hwnd_);
 }

@@ -146,6 +146,11 @@ class TWinControl : public TControl {
   virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
 
  protected:
+  // Paints at once on the screen: the window paints its client area into a device context of
+  // its own (WM_PRINTCLIENT), bypassing the paint cycle and its round trips (invalidating,
+  // validating, hiding the caret); for controls that must show a change while the program
+  // processes no messages.
+  void PaintNow();
   // Creates a standard Windows control as this control's window.
   void CreateHandle(const char* cls, DWORD style, DWORD exStyle);
   // Creates a window of our own registered class (forms, panels).
