@@ -306,6 +306,27 @@ const Entry* Archive::Find(const std::string& name) const {
   return nullptr;
 }
 
+struct Archive::Scratch {
+  std::unique_ptr<uint8_t[]> in{new uint8_t[kChunk]};
+  std::unique_ptr<uint8_t[]> out;  // only for compressed entries
+  z_stream zs;
+  bool zsReady = false;  // zs initialised for raw deflate data; reset before each entry
+  bool busy = false;     // an extraction is using these buffers
+  Scratch() { std::memset(&zs, 0, sizeof zs); }
+  ~Scratch() {
+    if (zsReady) inflateEnd(&zs);
+  }
+};
+
+Archive::ScratchHolder::ScratchHolder() = default;
+Archive::ScratchHolder::ScratchHolder(const ScratchHolder&) {}
+Archive::ScratchHolder& Archive::ScratchHolder::operator=(const ScratchHolder&) { return *this; }
+Archive::ScratchHolder::~ScratchHolder() = default;
+Archive::Scratch& Archive::ScratchHolder::Get() {
+  if (!p_) p_.reset(new Scratch);
+  return *p_;
+}
+
 Status Archive::Extract(ByteSource& src, const Entry& e, ByteSink& out, const Progress& progress) const {
   if (e.flags & 0x0041) return Status::Encrypted;  // bit 0 encrypted, bit 6 strong encryption
   if (e.method != 0 && e.method != 8) return Status::UnsupportedMethod;
@@ -318,7 +339,18 @@ Status Archive::Extract(ByteSource& src, const Entry& e, ByteSink& out, const Pr
   if (dataPos > cdStart_ || e.compressedSize > cdStart_ - dataPos) return Status::DamagedEntry;
   if (e.method == 0 && e.compressedSize != e.size) return Status::DamagedEntry;
 
-  std::unique_ptr<uint8_t[]> inBuf(new uint8_t[kChunk]);
+  // A progress report may run other code; should it extract from this archive again, that
+  // extraction gets buffers of its own.
+  Scratch* kept = &scratch_.Get();
+  std::unique_ptr<Scratch> own;
+  if (kept->busy) own.reset(new Scratch);
+  Scratch& s = own ? *own : *kept;
+  struct Busy {
+    Scratch& s;
+    ~Busy() { s.busy = false; }
+  } busy{s};
+  s.busy = true;
+  uint8_t* const inBuf = s.in.get();
   uint32_t crc = crc32(0L, Z_NULL, 0);
   uint64_t inLeft = e.compressedSize;
   uint64_t inPos = dataPos;
@@ -327,34 +359,38 @@ Status Archive::Extract(ByteSource& src, const Entry& e, ByteSink& out, const Pr
   if (e.method == 0) {
     while (inLeft > 0) {
       size_t n = size_t(std::min<uint64_t>(inLeft, kChunk));
-      if (!src.ReadAt(inPos, inBuf.get(), n)) return Status::ReadError;
-      crc = crc32(crc, inBuf.get(), uInt(n));
-      if (!out.Write(inBuf.get(), n)) return Status::WriteError;
+      if (!src.ReadAt(inPos, inBuf, n)) return Status::ReadError;
+      crc = crc32(crc, inBuf, uInt(n));
+      if (!out.Write(inBuf, n)) return Status::WriteError;
       inPos += n;
       inLeft -= n;
       if (progress) progress();
     }
     produced = e.size;
   } else {
-    std::unique_ptr<uint8_t[]> outBuf(new uint8_t[kChunk]);
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return Status::DamagedEntry;
-    struct Guard {
-      z_stream* z;
-      ~Guard() { inflateEnd(z); }
-    } guard{&zs};
+    if (!s.out) s.out.reset(new uint8_t[kChunk]);
+    uint8_t* const outBuf = s.out.get();
+    z_stream& zs = s.zs;
+    // Input left over from an entry that failed belongs to that entry.
+    zs.next_in = nullptr;
+    zs.avail_in = 0;
+    if (s.zsReady) {
+      if (inflateReset(&zs) != Z_OK) return Status::DamagedEntry;
+    } else {
+      if (inflateInit2(&zs, -MAX_WBITS) != Z_OK) return Status::DamagedEntry;
+      s.zsReady = true;
+    }
     bool finished = false;
     while (!finished) {
       if (zs.avail_in == 0 && inLeft > 0) {
         size_t n = size_t(std::min<uint64_t>(inLeft, kChunk));
-        if (!src.ReadAt(inPos, inBuf.get(), n)) return Status::ReadError;
-        zs.next_in = inBuf.get();
+        if (!src.ReadAt(inPos, inBuf, n)) return Status::ReadError;
+        zs.next_in = inBuf;
         zs.avail_in = uInt(n);
         inPos += n;
         inLeft -= n;
       }
-      zs.next_out = outBuf.get();
+      zs.next_out = outBuf;
       zs.avail_out = uInt(kChunk);
       const uInt inBefore = zs.avail_in;
       int rc = inflate(&zs, Z_NO_FLUSH);
@@ -363,8 +399,8 @@ Status Archive::Extract(ByteSource& src, const Entry& e, ByteSink& out, const Pr
       else if (rc != Z_OK && rc != Z_BUF_ERROR) return Status::DamagedEntry;
       if (got > e.size - produced) return Status::DamagedEntry;  // more than announced
       if (got) {
-        crc = crc32(crc, outBuf.get(), uInt(got));
-        if (!out.Write(outBuf.get(), got)) return Status::WriteError;
+        crc = crc32(crc, outBuf, uInt(got));
+        if (!out.Write(outBuf, got)) return Status::WriteError;
         produced += got;
         if (progress) progress();
       }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -95,6 +96,24 @@ class Archive {
   Status Extract(ByteSource& src, const Entry& e, ByteSink& out, const Progress& progress = {}) const;
 
  private:
+  // Buffers and decompressor kept from one extraction to the next: an installation extracts
+  // thousands of entries one after another, and buffers this large allocated anew for every
+  // entry cost the system a fresh mapping and fresh zeroed pages each time. A copy of the
+  // archive starts with its own.
+  struct Scratch;
+  class ScratchHolder {
+   public:
+    ScratchHolder();
+    ScratchHolder(const ScratchHolder&);
+    ScratchHolder& operator=(const ScratchHolder&);
+    ~ScratchHolder();
+    Scratch& Get();
+
+   private:
+    std::unique_ptr<Scratch> p_;
+  };
+  mutable ScratchHolder scratch_;
+
   std::vector<Entry> entries_;
   std::unordered_map<std::string, size_t> exact_;
   std::unordered_map<std::string, size_t> folded_;

@@ -277,6 +277,29 @@ TEST_F(ZipMasterTest, ReportsArchiveAndEntryProblemsAndLeavesNoPartialFiles) {
   }
 }
 
+// The decompressor and its buffers are kept from one entry to the next: an entry whose data
+// breaks off or fails its check must not spoil the entries extracted after it.
+TEST_F(ZipMasterTest, EntriesAfterADamagedOneAreExtractedExactly) {
+  zm.SetZipFileName(DataPath("crc.zip"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    FreshTarget();
+    zm.FSpecArgs = {"broken_deflate.txt", "crc_deflated.txt", "ok.txt"};
+    EXPECT_EQ(zm.Extract(), 1);
+    EXPECT_EQ(List(target_), Names{"ok.txt"});
+    EXPECT_EQ(ReadAll(T("ok.txt")), "ok\n");
+    zm.FSpecArgs = {"broken_deflate.txt"};
+    EXPECT_EQ(zm.Extract(), 0);
+    EXPECT_EQ(zm.LastErrorCode(), ZE_DAMAGED_ENTRY);
+  }
+  zm.SetZipFileName(DataPath("infozip.zip"));
+  FreshTarget();
+  zm.FSpecArgs = {"big.bin", "deflated.txt"};
+  EXPECT_EQ(zm.Extract(), 2);
+  EXPECT_TRUE(ReadAll(T("big.bin")) == BigContent()) << "1 MiB entry differs";
+  EXPECT_EQ(ReadAll(T("deflated.txt")), Repeat("Deflated entry. ", 200));
+}
+
 TEST_F(ZipMasterTest, OverwritesExistingFilesButKeepsThemWhenAnEntryFails) {
   WriteAll(T("stored.txt"), "old content");
   SetFileAttributesA(T("stored.txt").c_str(), FILE_ATTRIBUTE_READONLY);
