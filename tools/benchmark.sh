@@ -79,8 +79,25 @@ floor=build/x86_64/tools/floor/floor.exe
 # writes floor.exe's output to <file> and prints the milliseconds it took.
 floor_run() {
   sync
-  "$VELKIN_WINE" "$floor" "$1" "$list" "C:\\Floor\\$name-$2" | tr -d '\r' >"$3"
+  "$VELKIN_WINE" "$floor" "$1" "$list" "C:\\Bench\\$name-floor-$2" | tr -d '\r' >"$3"
   value floor_ms "$3"
+}
+
+# ext4 without a journal (as on these machines) does not hand out an inode again within a minute
+# of its deletion (after the inode table was written; five more while it was not): every file
+# created meanwhile in that block group first skips over all such inodes. Right after a
+# repetition's removals (thousands of files) that would slow down whichever run of the next one
+# happens to get the same block groups, by up to half; so a repetition starts only when its
+# predecessor's deletions are a minute old. The program runs and their floor runs all place their
+# files below C:\Bench, which goes after each repetition.
+deleted_at=0
+note_deletions() {
+  sync
+  if [ "$count" -ge 100 ]; then deleted_at=$(date +%s); fi
+}
+settle() {
+  local wait=$(( deleted_at + 62 - $(date +%s) ))
+  if [ "$wait" -gt 0 ]; then sleep "$wait"; fi
 }
 
 declare -A INST RM FLOOR FLOOR_RM UNZIP WS WS_RM PLACED LEFT KB
@@ -92,6 +109,7 @@ for m in "${media[@]}"; do
   list=$(winepath -w "$out/$name/src/floor.txt" 2>/dev/null)
   for r in $(seq 1 "$repeat"); do
     echo "benchmark: '$name', run $r of $repeat"
+    settle
     # The floor runs right before and right after each program run, in the same prefix, and
     # the program is compared with their mean: the pace of a shared machine drifts, and the
     # bracket follows it. Two floor copies: one removed before the removal, one after it.
@@ -124,11 +142,11 @@ for m in "${media[@]}"; do
     rm_+=("$(value uninstall_ms "$res")")
     w=$(value peak_working_set_bytes "$res"); [ "$w" -gt "$wsr" ] && wsr=$w
     LEFT[$name]=$(find "$drive_c/Bench/$name" -type f -name 'datei*' 2>/dev/null | wc -l)
-    rm -rf "$drive_c/Bench/$name"
 
     fr2=$(floor_run remove b "$out/$name/floor-remove-b-$r.txt")
     flr+=("$(( (fr1 + fr2) / 2 ))")
-    rm -rf "$drive_c/Floor"
+    rm -rf "$drive_c/Bench"
+    note_deletions
 
   done
   # Native extraction of the same archive, to a folder on the same file system as the prefix;
@@ -141,6 +159,7 @@ for m in "${media[@]}"; do
     unz+=($(( t1 - t0 )))
     rm -rf "$tmp"
   done
+  note_deletions
   # Every repetition's times, comma-separated; the summary takes the best and pairs them.
   INST[$name]=$(IFS=,; echo "${inst[*]}"); RM[$name]=$(IFS=,; echo "${rm_[*]}")
   FLOOR[$name]=$(IFS=,; echo "${fl[*]}"); FLOOR_RM[$name]=$(IFS=,; echo "${flr[*]}")
