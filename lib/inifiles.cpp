@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
 #include "classes.h"
 #include "sysutils.h"
 
@@ -13,8 +16,8 @@ constexpr DWORD kValueBuffer = 2048;
 
 // Reads a list of zero-terminated entries ending with an empty one into buf, growing it until
 // the whole list fits; read(buffer, size) is the profile function. Returns the used length.
-template <class Read>
-DWORD ReadWholeList(std::string& buf, Read read) {
+template <class Text, class Read>
+DWORD ReadWholeList(Text& buf, Read read) {
   for (;;) {
     const DWORD n = read(&buf[0], static_cast<DWORD>(buf.size()));
     // A full buffer is reported as size - 2; then the list may have been cut.
@@ -44,18 +47,68 @@ void ReadNameList(const char* section, const std::string& file, TStringList& out
   ForEachEntry(buf, n, [&](const std::string& name) { out.Add(name); });
 }
 
-// A value as the profile functions hand it over: one pair of enclosing quotes (double or single)
-// taken off, at most 2047 characters.
-std::string ProfileValue(std::string value) {
-  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-    value = value.substr(1, value.size() - 2);
-  if (value.size() > kValueBuffer - 1) value.resize(kValueBuffer - 1);
-  return value;
+// The profile functions work in UTF-16; the A functions convert names and defaults from the
+// ANSI code page on the way in and the answer back on the way out. Text ends at its first NUL,
+// as a C string does.
+std::wstring Wide(const std::string& s) {
+  const int n = static_cast<int>(std::strlen(s.c_str()));
+  if (n == 0) return std::wstring();
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  w.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, s.c_str(), n, &w[0], n)));
+  return w;
 }
 
-std::string UpperName(std::string s) {
-  if (!s.empty()) CharUpperBuffA(&s[0], static_cast<DWORD>(s.size()));
+// An answer as the A functions hand it over: converted into a buffer of 2048 characters.
+std::string Ansi(const std::wstring& w) {
+  if (w.empty()) return std::string();
+  std::string a(kValueBuffer - 1, '\0');
+  const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), &a[0],
+                                    static_cast<int>(a.size()), nullptr, nullptr);
+  a.resize(n > 0 ? static_cast<size_t>(n) : a.size());
+  return a;
+}
+
+// The characters that the profile functions take off both ends of a name, a value or a name
+// asked for.
+bool IsProfileBlank(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13) || c == 26; }
+
+std::wstring TrimProfileBlanks(const std::wstring& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsProfileBlank(s[b])) ++b;
+  while (e > b && IsProfileBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+// Names match without regard to the case of A to Z only.
+std::wstring NameKey(std::wstring s) {
+  for (wchar_t& c : s)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
   return s;
+}
+
+// A value or default as the profile functions copy it into the caller's buffer of 2048
+// characters: when it begins with a quote (double or single) and ends with the same one, the
+// first is skipped and the last character copied is dropped, but only when the rest fitted
+// into the buffer; a longer value keeps what fits after the opening quote.
+std::wstring CopyEntry(const std::wstring& v) {
+  const size_t len = kValueBuffer;
+  const bool quoted = v.size() > 1 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0];
+  const std::wstring rest = quoted ? v.substr(1) : v;
+  std::wstring out = rest.substr(0, len - 1);
+  if (quoted && len >= rest.size()) out.pop_back();
+  return out;
+}
+
+// A default as the profile functions hand it over: without trailing blanks (the first character
+// always stays), then copied like a value.
+std::wstring CopyDefault(std::wstring d) {
+  while (d.size() > 1 && d.back() == L' ') d.pop_back();
+  return CopyEntry(d);
+}
+
+// A key that the profile functions answer but never list: a comment line's or an empty name.
+bool UnlistedKey(const std::wstring& trimmedKey) {
+  return trimmedKey.empty() || trimmedKey[0] == L';';
 }
 
 }  // namespace
@@ -101,9 +154,8 @@ bool TIniFile::SectionExists(const std::string& section) const {
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
-  TStringList keys;
-  ReadSection(section, keys);
-  return keys.IndexOf(key) >= 0;
+  // Two defaults that no value can equal both: the key has a value when both reads agree.
+  return ReadString(section, key, "\x01") == ReadString(section, key, "\x02");
 }
 
 void TIniFile::ReadSection(const std::string& section, TStringList& keys) const {
@@ -128,47 +180,80 @@ void TIniFile::UpdateFile() {
 }
 
 TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
-  TStringList names;
-  ReadNameList(nullptr, path, names);
+  const std::wstring file = Wide(path);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    fromFile_ = true;
+    return;
+  }
   // A section's list is never longer than the file: a buffer of the file's size takes the
   // longest one in one read (a long list of files would otherwise be read again and again while
   // the buffer grows).
   size_t size = 65536;
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
-      data.nFileSizeLow + size_t{4} > size)
+  if (data.nFileSizeHigh == 0 && data.nFileSizeLow + size_t{4} > size)
     size = data.nFileSizeLow + size_t{4};
-  std::string entries(size, '\0');
-  for (int i = 0; i < names.Count(); ++i) {
-    const std::string section = names[i];
-    // The profile functions answer every spelling of a name from its first section.
-    if (sections_.count(UpperName(section))) continue;
-    auto& values = sections_[UpperName(section)];
-    const DWORD n = ReadWholeList(entries, [&](char* b, DWORD size) {
-      return GetPrivateProfileSectionA(section.c_str(), b, size, path.c_str());
-    });
-    ForEachEntry(entries, n, [&](const std::string& line) {
-      // A line without "=" names no value: reading it gives the default.
-      const size_t eq = line.find('=');
-      if (eq != std::string::npos) values.emplace(UpperName(line.substr(0, eq)), line.substr(eq + 1));
-    });
+  std::wstring entries(size, L'\0');
+
+  // The lines before the first section header form a section without a name, which the
+  // profile functions do not list; it is asked for like any other.
+  std::vector<std::wstring> names{std::wstring()};
+  const DWORD listed = ReadWholeList(entries, [&](wchar_t* b, DWORD n) {
+    return GetPrivateProfileSectionNamesW(b, n, file.c_str());
+  });
+  for (size_t i = 0; i < listed;) {
+    const size_t end = entries.find(L'\0', i);
+    if (end > i) names.push_back(entries.substr(i, end - i));
+    i = end + 1;
   }
+
+  for (const std::wstring& name : names) {
+    // The profile functions answer every spelling of a name from its first section.
+    const std::wstring sectionKey = NameKey(name);
+    if (sections_.count(sectionKey)) continue;
+    TSection& keys = sections_[sectionKey];
+    const DWORD n = ReadWholeList(entries, [&](wchar_t* b, DWORD room) {
+      return GetPrivateProfileSectionW(name.c_str(), b, room, file.c_str());
+    });
+    for (size_t i = 0; i < n;) {
+      const size_t end = entries.find(L'\0', i);
+      const std::wstring line = entries.substr(i, end - i);
+      i = end + 1;
+      const size_t eq = line.find(L'=');
+      const std::wstring keyName = line.substr(0, eq);
+      if (UnlistedKey(keyName)) continue;
+      TKey k;
+      k.hasValue = eq != std::wstring::npos;
+      if (k.hasValue) k.value = line.substr(eq + 1);
+      // The first line of a name answers for it, also a line without a value.
+      keys.emplace(NameKey(keyName), std::move(k));
+    }
+  }
+}
+
+const TMemIniFile::TKey* TMemIniFile::Find(const std::string& section, const std::string& key,
+                                           bool& fromFile) const {
+  const std::wstring k = TrimProfileBlanks(Wide(key));
+  fromFile = fromFile_ || UnlistedKey(k);
+  if (fromFile) return nullptr;
+  const auto s = sections_.find(NameKey(TrimProfileBlanks(Wide(section))));
+  if (s == sections_.end()) return nullptr;
+  const auto v = s->second.find(NameKey(k));
+  return v == s->second.end() ? nullptr : &v->second;
 }
 
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
                                     const std::string& def) const {
-  const auto s = sections_.find(UpperName(section));
-  if (s != sections_.end()) {
-    const auto v = s->second.find(UpperName(key));
-    if (v != s->second.end()) return ProfileValue(v->second);
-  }
-  // The profile functions hand a default over like a value, without its trailing blanks.
-  std::string value = def;
-  while (value.size() > 1 && value.back() == ' ') value.pop_back();
-  return ProfileValue(value);
+  bool fromFile;
+  const TKey* k = Find(section, key, fromFile);
+  if (fromFile) return TIniFile(fileName_).ReadString(section, key, def);
+  if (k && k->hasValue) return Ansi(CopyEntry(k->value));
+  return Ansi(CopyDefault(Wide(def)));
 }
 
 bool TMemIniFile::ValueExists(const std::string& section, const std::string& key) const {
-  const auto s = sections_.find(UpperName(section));
-  return s != sections_.end() && s->second.count(UpperName(key)) > 0;
+  bool fromFile;
+  const TKey* k = Find(section, key, fromFile);
+  if (fromFile) return TIniFile(fileName_).ValueExists(section, key);
+  return k && k->hasValue;
 }

@@ -29,7 +29,8 @@ public:
   int ReadInteger(const std::string& section, const std::string& key, int def) const;
   // ReadInteger != 0.
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
-  // True when the section holds the key (with a value, empty or not).
+  // True when reading the key gives a value of the file, an empty one too (a line of the key's
+  // name without "=" gives none).
   virtual bool ValueExists(const std::string& section, const std::string& key) const = 0;
 
 protected:
@@ -62,19 +63,45 @@ public:
   void UpdateFile();
 };
 
-// TMemIniFile: the whole file read once, through the same profile functions (so every value is
-// what TIniFile would read), then answered from memory. For a file that nothing writes while the
-// program reads it, read many times in a row: each profile read opens, checks and looks through
-// the file again. A file that does not exist reads as empty.
+// TMemIniFile: every section of the file read once, through the same profile functions, then
+// answered from memory exactly as the profile functions answer: for a file that nothing writes
+// while the program reads it, read many times in a row (each profile read opens, checks and
+// looks through the file again).
+//
+// What the profile functions do and this reader does alike: a section or key name matches
+// without regard to the case of A to Z (other letters must match exactly), blanks, tabs and
+// control characters 10 to 13 and 26 around a name asked for do not count; the first section of
+// a name answers for all sections of that name, and the first line of a key's name answers for
+// the key: a line of the name alone, without "=", gives the caller's default, and later lines of
+// that name are never read. A value is cut at 2047 characters and loses one pair of enclosing
+// quotes (double or single) the way the profile functions remove it; the default loses its
+// trailing blanks and its quotes alike.
+//
+// The profile functions also answer keys that they never list: comment lines (a name beginning
+// with ";") and lines of an empty name. Such a key, rare as it is, and every key of a file that
+// is not there (whose defaults depend on whether its folder exists) are read from the file when
+// asked for.
 class TMemIniFile : public TCustomIniFile {
 public:
   explicit TMemIniFile(const std::string& path);
 
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& def) const override;
+  // True when the first line of the key's name in the section gives a value.
   bool ValueExists(const std::string& section, const std::string& key) const override;
 
 private:
-  // Section and key names upper-cased; values as the file holds them (enclosing quotes kept).
-  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections_;
+  struct TKey {
+    bool hasValue = false;
+    std::wstring value;  // as the file holds it: quotes kept, not cut
+  };
+  using TSection = std::unordered_map<std::wstring, TKey>;
+
+  // The first line of the key's name, or nullptr; fromFile is set when the key is one that only
+  // the profile functions can answer.
+  const TKey* Find(const std::string& section, const std::string& key, bool& fromFile) const;
+
+  bool fromFile_ = false;  // the file is missing (or no file): every question goes to it
+  // Section and key names trimmed, A to Z upper-cased.
+  std::unordered_map<std::wstring, TSection> sections_;
 };

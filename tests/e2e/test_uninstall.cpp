@@ -384,6 +384,33 @@ TEST(Uninstall, RecordNamedWithoutAFolderIsTheOneInTheWorkingFolder) {
   DeleteTree(there);
 }
 
+// A record edited by hand: the first line of a name answers, also one without "=" (the name
+// alone, with blanks after it), which gives the default; a later line of that name is never
+// read. So File1 names no file, ExtraCount counts none and StandardReg is off: those files and
+// the registry value stay, and only File2 goes.
+TEST(Uninstall, TheFirstLineOfANameAnswersInAHandEditedRecord) {
+  TempFolder t("unin-first");
+  const std::string values = "Software\\VelkinE2E erste " + Pid();
+  WriteRegString(HKEY_CURRENT_USER, values, "Wert", "bleibt");
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) WriteFileBytes(t.Path(name), name);
+  std::vector<std::string> record = {
+      "[Settings]", "Signature=\"" + kSignature + "\"", "AppName=\"Erste\"", "Company=\"\"",
+      "Version=\"1.0\"", "StandardReg", "StandardReg=1", "Refluma=0", "[Directories]",
+      "MainDir=" + t.Folder(), "[Files]", "FileCount=2", "File1", "File1=" + t.Path("a.txt"),
+      "File2=" + t.Path("b.txt"), "[ExtraFiles]", "ExtraCount ", "ExtraCount=2",
+      "ExFile1=" + t.Path("c.txt"), "ExFile2=" + t.Path("d.txt"), "[Registry]", "RegCount=1",
+      "[Reg1]", "Root=HKCU", "Key=" + values, "Title=Wert"};
+  WriteFileBytes(t.Path("Uninstall.inf"), Lines(record));
+  RemoveThroughFinishPage(UninstallerCopy(t), "\"" + t.Path("Uninstall.inf") + "\"");
+  EXPECT_TRUE(FileExists(t.Path("a.txt")));
+  EXPECT_FALSE(FileExists(t.Path("b.txt")));
+  EXPECT_TRUE(FileExists(t.Path("c.txt")));
+  EXPECT_TRUE(FileExists(t.Path("d.txt")));
+  EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, values, "Wert").value_or("<fehlt>"), "bleibt");
+  EXPECT_FALSE(FileExists(t.Path("Uninstall.inf")));
+  DeleteRegTree(HKEY_CURRENT_USER, values);
+}
+
 // Values of keys that do not exist, and an application key and uninstall entry that are gone
 // already: nothing to remove, and no key is made on the way.
 TEST(Uninstall, MissingKeysStayMissing) {

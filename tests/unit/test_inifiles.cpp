@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -278,4 +279,183 @@ TEST(MemIniFile, LongSectionsAreReadCompletely) {
               "C:\\Programme\\App\\d" + IntToStr(i / 100) + "\\datei" + IntToStr(i) + ".bin")
         << i;
   EXPECT_EQ(record.ReadString("ExtraFiles", "ExFile1", ""), "C:\\Programme\\App\\extra.txt");
+}
+
+namespace {
+
+// The names a file's lines give, crudely: section names between "[" and "]", key names before
+// "=" or whole lines. The comparison asks for each of them in several spellings.
+void CollectNames(const std::string& text, std::vector<std::string>& sections,
+                  std::vector<std::string>& keys) {
+  size_t i = 0;
+  while (i <= text.size()) {
+    size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(i, end - i);
+    i = end + 1;
+    const size_t nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+    const std::string t = Trim(line);
+    if (t.empty()) continue;
+    if (t[0] == '[') {
+      const size_t close = t.find(']');
+      sections.push_back(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    }
+    keys.push_back(line.substr(0, line.find('=')));
+  }
+}
+
+std::string Flipped(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string Shown(const std::string& s) {
+  std::string r;
+  for (unsigned char c : s) {
+    if (c < 32 || c > 126 || c == '\\') {
+      char b[8];
+      wsprintfA(b, "\\x%02x", c);
+      r += b;
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r;
+}
+
+// Asks the in-memory reader and the profile functions the same questions about one file: every
+// section and key name its lines give, as written and in other letter case with blanks around,
+// and a few names the programs read; each with defaults that the profile functions change
+// (trailing blanks, quotes) and one they keep. Adds the number of questions to asked.
+void CompareWithProfile(const std::string& name, const std::string& text, int& asked) {
+  const std::string path = WriteIni(name, text);
+  std::vector<std::string> sections{"", "S", "Files"};
+  std::vector<std::string> keys{"FileCount", "File1", "1", "k"};
+  CollectNames(text, sections, keys);
+  for (std::vector<std::string>* names : {&sections, &keys}) {
+    std::sort(names->begin(), names->end());
+    names->erase(std::unique(names->begin(), names->end()), names->end());
+    const size_t count = names->size();
+    for (size_t i = 0; i < count; ++i) names->push_back(" " + Flipped((*names)[i]) + "\t");
+  }
+  TIniFile profile(path);
+  TMemIniFile memory(path);
+  for (const std::string& s : sections) {
+    for (const std::string& k : keys) {
+      SCOPED_TRACE(name + ": [" + Shown(s) + "] " + Shown(k));
+      for (const char* def : {"d", "\"q\"  ", "'x'"}) {
+        ASSERT_EQ(Shown(memory.ReadString(s, k, def)), Shown(profile.ReadString(s, k, def)))
+            << "default " << def;
+      }
+      ASSERT_EQ(memory.ValueExists(s, k), profile.ValueExists(s, k));
+      ++asked;
+    }
+  }
+}
+
+std::string Nul(const std::string& before, const std::string& after) {
+  return before + std::string(1, '\0') + after;
+}
+
+}  // namespace
+
+// The forms a line can take, read by the profile functions and from memory, compared answer by
+// answer.
+TEST(MemIniFile, AnswersEveryKeyAsTheProfileFunctions) {
+  const std::string q2046(2046, 'x'), q2047(2047, 'y');
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"key-alone-first", "[Listfile]\r\nFileCount\r\nFileCount=3\r\n1\r\n1=C:\\a.txt\r\n"},
+      {"key-alone-after", "[Listfile]\r\nFileCount=3\r\nFileCount\r\n1=C:\\a.txt\r\n1\r\n"},
+      {"key-trailing-blanks", "[Files]\r\nFileCount  \r\nFileCount=2\r\nFile1 \t\r\nFile1=C:\\x\r\n"},
+      {"key-nul", "[Files]\r\n" + Nul("File1", "") + "\r\nFile1=C:\\x\r\n" + Nul("k", "junk=1") +
+                      "\r\nk=2\r\n" + Nul("v=a", "b") + "\r\n"},
+      {"nul-lines", "[S]\r\nk=1\r\n" + Nul("", "") + "\r\nm=2\r\n" + Nul("", "x") + "\r\nn=3\r\n" +
+                        Nul("", "=4") + "\r\no=5\r\n=6\r\n=\r\n"},
+      {"empty-name-first", "[S]\r\n=7\r\nk=2\r\n[T]\r\n\r\n=\r\nk\r\nk=3\r\n"},
+      {"duplicates", "[Files]\r\nFile1=a\r\nfile1=b\r\nFILE1\r\n[files]\r\nFile2=c\r\n"
+                     "[FILES]\r\nFile1=d\r\n[Other]\r\nk=1\r\n[other]\r\nk=2\r\n"},
+      {"case", "[LiStFiLe]\r\nfILECOUNT=4\r\n[\xC4]\r\nk=1\r\n[\xE4]\r\nk=2\r\n\xC4=3\r\n\xE4=4\r\n"},
+      {"quotes", "[S]\r\nk=\"a b\"\r\n2='c'\r\n3=\"d'\r\n4=\"\r\n5=\"\"\r\n6=\"\"e\"\"\r\n"
+                 "7=\" \"\r\n8=\"f\"g\"\r\n9=''\r\nStandardReg=\"1\"\r\n"},
+      {"empty-and-long", "[S]\r\nk=\r\n1=   \r\n2=" + std::string(3000, 'l') + "\r\n3=\"" + q2046 +
+                             "\"\r\n4=\"" + q2047 + "\"\r\n5=\"" + q2047 + "x\"\r\n6=" +
+                             std::string(2047, 'm') + "\r\n7='" + q2047 + "'\r\n"},
+      {"line-ends-cr", "[S]\rk=1\r1=2\r[Files]\rFile1=C:\\cr\r"},
+      {"line-ends-lf", "[S]\nk=1\n1=2\n[Files]\nFile1=C:\\lf\n"},
+      {"line-ends-mixed", "[S]\r\nk=1\n1=2\r[Files]\n\rFile1=C:\\mixed\r\n\r\nFile2=b\n"},
+      {"last-line-without-break", "[S]\r\nk=1\r\n2=last"},
+      {"blanks", "[ S ]\r\n  k  =  v  \r\n\t1\t=\t\"w\"\t\r\n\v2\f=\f3\x1a\r\n \xA0" "4\xA0=\xA0" "5\xA0\r\n"},
+      {"comments", ";k=1\r\n[S]\r\n;k=2\r\nk=3\r\n ;1=4\r\n1=5\r\n;\r\n;2\r\n2=6\r\n"},
+      {"before-sections", "k=top\r\n1=one\r\n[]\r\nk=empty section\r\n[S]\r\nk=s\r\n"},
+      {"headers", "[S]x\r\nk=1\r\n[Un\r\nk=2\r\n[T]]\r\n1=3\r\n[\r\n2=4\r\n[]]\r\n]=5\r\n"},
+      {"empty-section-name-first", "[" + Nul("", "x") + "]\r\nk=1\r\n[S]\r\nk=2\r\n[Files]\r\nFile1=f\r\n"},
+      {"equals", "[S]\r\nk==\r\n1=a=b\r\n2 = = c\r\n"},
+      {"utf8", "\xEF\xBB\xBF[S]\r\nk=\xC3\xA4\r\nk\xC4\xB1=1\r\nki=2\r\n[s\xC4\xB1]\r\n1=3\r\n"},
+      {"empty-file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int asked = 0;
+    CompareWithProfile(std::string("cmp-") + c.name + ".ini", c.text, asked);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(asked, 0);
+  }
+  // A file that does not exist, beside an existing folder and inside a missing one.
+  for (const std::string& path : {TempDir() + "\\absent.ini", TempDir() + "\\no\\absent.ini"}) {
+    TIniFile profile(path);
+    TMemIniFile memory(path);
+    for (const char* def : {"d", "\"q\"  ", "a  "})
+      EXPECT_EQ(memory.ReadString("S", "k", def), profile.ReadString("S", "k", def)) << path;
+  }
+}
+
+// What a person who edits a list file or a record by hand sees: the first line of a name wins,
+// also a line of the name alone, which gives the default.
+TEST(MemIniFile, TheFirstLineOfANameAnswers) {
+  TMemIniFile ini(WriteIni(
+      "first.ini", "[Listfile]\r\nFileCount\r\nFileCount=3\r\n1 \t\r\n1=C:\\a.txt\r\n" +
+                       Nul("2", "") + "\r\n2=C:\\b.txt\r\n3=C:\\c.txt\r\n3\r\n"));
+  EXPECT_EQ(ini.ReadInteger("Listfile", "FileCount", 1), 1);
+  EXPECT_FALSE(ini.ValueExists("Listfile", "FileCount"));
+  EXPECT_EQ(ini.ReadString("Listfile", "1", ""), "");
+  EXPECT_EQ(ini.ReadString("Listfile", "2", "none"), "none");
+  EXPECT_EQ(ini.ReadString("listfile", "3", ""), "C:\\c.txt");
+  EXPECT_TRUE(ini.ValueExists("LISTFILE", " 3 "));
+}
+
+// Random files of the line forms above, compared like the table: what the table misses in the
+// way lines combine.
+TEST(MemIniFile, RandomFilesAnswerAsTheProfileFunctions) {
+  const std::vector<std::string> parts = {
+      "[S]", "[s]", "[Files]", "[ Files ]", "[", "]", "[]", "k", "K", "File1", "1", "=", "==",
+      "v", "\"", "'", " ", "\t", ";", "\x1a", std::string(1, '\0'), "\xE4", "\xC4", "a b",
+      std::string(700, 'z')};
+  const std::vector<std::string> ends = {"\r\n", "\r\n", "\n", "\r", ""};
+  unsigned seed = 12345;
+  auto next = [&seed](size_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<size_t>((seed >> 8) % n);
+  };
+  int asked = 0;
+  for (int file = 0; file < 60; ++file) {
+    std::string text;
+    const size_t lines = 1 + next(12);
+    for (size_t l = 0; l < lines; ++l) {
+      const size_t pieces = 1 + next(4);
+      for (size_t p = 0; p < pieces; ++p) text += parts[next(parts.size())];
+      text += ends[next(ends.size())];
+    }
+    SCOPED_TRACE("file " + IntToStr(file) + ": " + Shown(text));
+    CompareWithProfile("random" + IntToStr(file) + ".ini", text, asked);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(asked, 1000);
 }
