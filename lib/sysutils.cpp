@@ -228,6 +228,23 @@ bool RemoveDir(const std::string& dir) { return RemoveDirectoryA(dir.c_str()) !=
 
 bool RemoveFile(const std::string& name) { return DeleteFileA(name.c_str()) != 0; }
 
+int PercentOf(int item, int count) {
+  return static_cast<int>(static_cast<long long>(item) * 100 / count);
+}
+
+std::string ExpandFileName(const std::string& name) {
+  if (name.empty()) return name;
+  std::string full(MAX_PATH, '\0');
+  DWORD n = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+  if (n >= full.size()) {
+    full.assign(n, '\0');
+    n = GetFullPathNameA(name.c_str(), n, &full[0], nullptr);
+  }
+  if (n == 0 || n >= full.size()) return name;
+  full.resize(n);
+  return full;
+}
+
 bool ForceDirectories(const std::string& path) {
   if (path.empty()) throw EInOutError("Das Verzeichnis kann nicht erstellt werden");
   const std::string dir = ExcludeTrailingBackslash(path);

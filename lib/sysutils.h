@@ -53,6 +53,10 @@ int StrToInt(const std::string& s);
 int StrToIntDef(const std::string& s, int def);
 bool TryStrToInt(const std::string& s, int& out);
 
+// item * 100 div count, worked out in 64 bits so that counts near 2^31 do not overflow: the
+// position of a bar that runs from 0 to 100 over count items. count must not be 0.
+int PercentOf(int item, int count);
+
 // ---------------------------------------------------------------------------------------------
 // Text.
 
@@ -83,6 +87,10 @@ bool DirectoryExists(const std::string& name);  // an existing folder
 std::string ExtractFilePath(const std::string& name);  // up to and including the last '\' or ':'
 std::string ExtractFileName(const std::string& name);  // after the last '\' or ':'
 std::string ExtractFileExt(const std::string& name);   // from the last '.' of the name part
+// The full path that the system makes of name at this moment (GetFullPathNameA): a relative or
+// drive-relative name is taken against the current folder (of that drive), "." and ".." and
+// doubled backslashes go. name itself when the system cannot make one.
+std::string ExpandFileName(const std::string& name);
 std::string IncludeTrailingBackslash(const std::string& s);
 std::string ExcludeTrailingBackslash(const std::string& s);
 bool CreateDir(const std::string& dir);

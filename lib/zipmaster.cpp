@@ -332,6 +332,7 @@ int TZipMaster::Extract() {
     return 0;
   }
   ResetErrors();
+  bytesWritten_ = 0;
   struct BusyFlag {
     bool& b;
     explicit BusyFlag(bool& f) : b(f) { b = true; }
@@ -378,7 +379,10 @@ int TZipMaster::Extract() {
   for (const std::string& wanted : names) {
     const zipreader::Entry* e = archive->archive.Find(wanted);
     if (!e || !done.insert(e).second) continue;
-    if (ExtractOne(*archive, *e, *file, base)) ++extracted;
+    if (ExtractOne(*archive, *e, *file, base)) {
+      ++extracted;
+      bytesWritten_ += e->size;
+    }
   }
   FSpecArgs.clear();
   return extracted;

@@ -73,6 +73,8 @@ class TZipMaster {
   // overwriting files of the same name. Names the archive does not hold are skipped silently.
   // Returns the number of files written.
   int Extract();
+  // The size of the files that the latest Extract wrote, in bytes.
+  uint64_t BytesWritten() const { return bytesWritten_; }
 
   // The archive file stays open from one extraction to the next while it is unchanged on disk
   // (its size and time); this closes it now, for example before the program deletes it or the
@@ -112,5 +114,6 @@ class TZipMaster {
   std::string lastErrorText_;
   int errorCount_ = 0;
   int directoryReads_ = 0;
+  uint64_t bytesWritten_ = 0;
   bool busy_ = false;
 };

@@ -5,6 +5,18 @@
 #include "MediaAndArchive.h"
 #include "UninstallRecord.h"
 #include "sysutils.h"
+#include "zipmaster.h"
+
+namespace {
+
+// The lines are painted at most once per screen frame, so a change can wait up to a frame for
+// its paint; a copy or a deletion blocks the thread until it is done, and nothing is painted
+// meanwhile. For a file this large the operation can take a frame or more (a megabyte takes
+// 10 to 60 ms on a slow disk, a file of gigabytes seconds): the lines that say what is done go
+// on the screen before it starts.
+constexpr uint64_t kLongFileOperationBytes = 1024 * 1024;
+
+}  // namespace
 
 void PlacePayloadFiles(TInstallContext& ctx) {
   TProgressDisplay& show = *ctx.Display;
@@ -21,35 +33,47 @@ void PlacePayloadFiles(TInstallContext& ctx) {
     show.SetStepLine("Setup extrahiert Dateien...");
     show.SetItemLine("Datei \"" + targetSpec + "\" wird extrahiert...");
     const bool entryWritten = ExtractEntries(ctx, ctx.ArchivePath(), {entry}, dest) > 0;
+    const bool longOperations = entryWritten && ctx.Zip->BytesWritten() >= kLongFileOperationBytes;
 
     const TTarget target = ctx.Paths->ResolveTargetSpec(targetSpec);
 
+    // The folder and the file that the copy writes, by their full paths: a target such as
+    // "C:..\x.txt" is taken against the current folder of this moment (the destination folder,
+    // since the extraction), and the uninstaller, which runs in another one, must find the file.
+    const std::string folder = target.Placeable ? ExpandFileName(target.Folder) : std::string();
+    const std::string written = target.Placeable ? ExpandFileName(target.Path) : std::string();
+
     show.SetStepLine("Setup kopiert Dateien...");
     show.SetItemLine("Verzeichnisse aktualisieren...");
-    if (target.Placeable && target.Folder != madeFolder) {
-      ForceDirectories(target.Folder);
-      madeFolder = target.Folder;
+    if (target.Placeable && folder != madeFolder) {
+      ForceDirectories(folder);
+      madeFolder = folder;
     }
     show.SetItemLine("Datei \"" + target.Path + "\" wird kopiert...");
     // A target that is the extracted copy itself keeps it. Without a freshly extracted copy
     // nothing is copied or removed: a file that lies in the destination folder under the
     // entry's name is not ours and never replaces the target.
-    const bool inPlace = target.Placeable && AnsiSameText(target.Path, extracted);
+    const bool inPlace = target.Placeable && AnsiSameText(written, ExpandFileName(extracted));
     bool placed = entryWritten && inPlace;
-    if (entryWritten && target.Placeable && !inPlace)
-      placed = CopyFileA(extracted.c_str(), target.Path.c_str(), FALSE) != 0;
+    if (entryWritten && target.Placeable && !inPlace) {
+      if (longOperations) show.Flush();
+      placed = CopyFileA(extracted.c_str(), written.c_str(), FALSE) != 0;
+    }
 
-    // Only a file that was placed is recorded with its path. A target specification that names
-    // no file, an entry that is missing or damaged, or a copy that failed leaves the numbered
-    // lines without a path: the target (perhaps a file of the user's that was there before) is
-    // not ours, and the uninstaller must not delete it.
-    AppendFileLines(ctx, n, placed ? target.Path : std::string());
+    // Only a file that was placed is recorded, by the full path of the file written. A target
+    // specification that names no file, an entry that is missing or damaged, or a copy that
+    // failed leaves the numbered lines without a path: the target (perhaps a file of the user's
+    // that was there before) is not ours, and the uninstaller must not delete it.
+    AppendFileLines(ctx, n, placed ? written : std::string());
 
     show.SetStepLine("Setup entfernt temporäre Dateien...");
     show.SetItemLine("Datei \"" + entry + "\" wird entfernt...");
-    if (entryWritten && !inPlace) DeleteFileA(extracted.c_str());
+    if (entryWritten && !inPlace) {
+      if (longOperations) show.Flush();
+      DeleteFileA(extracted.c_str());
+    }
 
-    show.SetBarPosition(n * 100 / count);
+    show.SetBarPosition(PercentOf(n, count));
   }
 }
 

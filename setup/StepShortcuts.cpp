@@ -19,11 +19,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 // The full path the system makes of a folder (a trailing backslash stays), so that the record
 // names the very file that was saved, also when a control file gives a relative folder or one
 // with "." or "..": the uninstaller runs with another current folder.
-std::string FullFolder(const std::string& folder) {
-  char buffer[MAX_PATH * 2];
-  DWORD n = GetFullPathNameA(folder.c_str(), sizeof buffer, buffer, nullptr);
-  return n > 0 && n < sizeof buffer ? std::string(buffer, n) : folder;
-}
+std::string FullFolder(const std::string& folder) { return ExpandFileName(folder); }
 
 // A shortcut's file: its folder, a backslash and the file name. The backslash is always put in,
 // also after a folder that ends with one, so that the record shows folder and name as they were

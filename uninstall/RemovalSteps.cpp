@@ -22,7 +22,7 @@ int ReadCount(const TCustomIniFile& ini, const std::string& section, const std::
 // The shown progress of item i of n, after the item has been handled.
 void ShowItem(TRemovalContext& ctx, int i, int n, const std::string& text) {
   ctx.Progress.SetItemLine(text);
-  ctx.Progress.SetBar(i * 100 / n);
+  ctx.Progress.SetBar(PercentOf(i, n));
 }
 
 std::string Normalised(const std::string& folder) {

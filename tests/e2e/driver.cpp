@@ -220,12 +220,12 @@ void ExpectProgramArch(const Program& p) {
       << "-Programm, erwartet: " << ProgramArch();
 }
 
-bool WaitUntil(const std::function<bool()>& pred, DWORD timeout_ms) {
+bool WaitUntil(const std::function<bool()>& pred, DWORD timeout_ms, DWORD poll_ms) {
   DWORD start = GetTickCount();
   for (;;) {
     if (pred()) return true;
     if (GetTickCount() - start >= timeout_ms) return pred();
-    Sleep(kPollMs);
+    Sleep(poll_ms ? poll_ms : kPollMs);
   }
 }
 

@@ -55,8 +55,10 @@ bool ProgramsAre32Bit();
 // runs as a WOW64 process beside this 64-bit test program).
 void ExpectProgramArch(const Program& p);
 
-// Polls pred every kPollMs until it returns true or timeout_ms passed; returns pred's last answer.
-bool WaitUntil(const std::function<bool()>& pred, DWORD timeout_ms = kDefaultTimeoutMs);
+// Polls pred every poll_ms (kPollMs when 0) until it returns true or timeout_ms passed; returns
+// pred's last answer.
+bool WaitUntil(const std::function<bool()>& pred, DWORD timeout_ms = kDefaultTimeoutMs,
+               DWORD poll_ms = 0);
 
 // ---------------------------------------------------------------------------------------------
 // Files, folders, registry: checks after a run

@@ -187,4 +187,52 @@ std::string WithoutShortcutSections(const std::string& bytes) {
   return out;
 }
 
+DWORD ToRgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+std::string OtherColourIn(const ClientPicture& pic, int left, int top, int right, int bottom,
+                          DWORD want) {
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      if (x >= pic.width || y >= pic.height) return "outside the client area";
+      if (pic.At(x, y) != want) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "(%d,%d) is %06lX", x, y,
+                      static_cast<unsigned long>(pic.At(x, y)));
+        return buf;
+      }
+    }
+  }
+  return "";
+}
+
+std::pair<int, int> InkColumns(const ClientPicture& pic, int left, int top, int right, int bottom,
+                               DWORD background) {
+  std::pair<int, int> ink{-1, -1};
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      if (pic.At(x, y) == background) continue;
+      if (ink.first < 0 || x < ink.first) ink.first = x;
+      if (x > ink.second) ink.second = x;
+    }
+  }
+  return ink;
+}
+
+int TextWidth(const std::string& text) {
+  HDC screen = GetDC(nullptr);
+  LOGFONTA lf{};
+  lf.lfHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(lf.lfFaceName, "Tahoma", LF_FACESIZE);
+  HFONT font = CreateFontIndirectA(&lf);
+  HGDIOBJ old = SelectObject(screen, font);
+  SIZE size{};
+  GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(screen, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return size.cx;
+}
+
 }  // namespace e2e

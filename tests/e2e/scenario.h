@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver.h"
@@ -79,6 +80,21 @@ struct ClientPicture {
   DWORD At(int x, int y) const { return px[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
 };
 ClientPicture CaptureClient(const Window& w);
+
+// The installation bar's colour (BarColor1, RGB 51,102,153) as 0x00RRGGBB.
+const DWORD kBarColor = 0x336699;
+// A COLORREF as 0x00RRGGBB, the form of ClientPicture's pixels.
+DWORD ToRgb(COLORREF c);
+// Where the rectangle (left, top)-(right, bottom), edges included, holds a pixel of another
+// colour than want; empty when none.
+std::string OtherColourIn(const ClientPicture& pic, int left, int top, int right, int bottom,
+                          DWORD want);
+// The columns from the leftmost to the rightmost pixel that is not the background, within the
+// rectangle; {-1, -1} when there is none.
+std::pair<int, int> InkColumns(const ClientPicture& pic, int left, int top, int right, int bottom,
+                               DWORD background);
+// The width of a line of text in the windows' font, Tahoma 8 pt.
+int TextWidth(const std::string& text);
 
 // ---------------------------------------------------------------------------------------------
 // What an installation leaves

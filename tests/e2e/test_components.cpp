@@ -143,61 +143,7 @@ TEST(Components, MissingInnerArchiveAndAFollowUpCountThatIsNoNumber) {
 
 namespace {
 
-const DWORD kBarColor = 0x336699;  // BarColor1, RGB 51,102,153, as 0x00RRGGBB
 const char* const kComponentsStep = "Systemkomponenten werden installiert...";
-
-DWORD ToRgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
-// Where the rectangle (left, top)-(right, bottom), edges included, holds a pixel of another
-// colour than want; empty when none.
-std::string OtherColourIn(const ClientPicture& pic, int left, int top, int right, int bottom,
-                          DWORD want) {
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      if (x >= pic.width || y >= pic.height) return "outside the client area";
-      if (pic.At(x, y) != want) {
-        char buf[80];
-        std::snprintf(buf, sizeof buf, "(%d,%d) is %06lX", x, y,
-                      static_cast<unsigned long>(pic.At(x, y)));
-        return buf;
-      }
-    }
-  }
-  return "";
-}
-
-// The columns from the leftmost to the rightmost pixel that is not the background, within the
-// rectangle; {-1, -1} when there is none.
-std::pair<int, int> InkColumns(const ClientPicture& pic, int left, int top, int right, int bottom,
-                               DWORD background) {
-  std::pair<int, int> ink{-1, -1};
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      if (pic.At(x, y) == background) continue;
-      if (ink.first < 0 || x < ink.first) ink.first = x;
-      if (x > ink.second) ink.second = x;
-    }
-  }
-  return ink;
-}
-
-// The width of a line of text in the windows' font, Tahoma 8 pt.
-int TextWidth(const std::string& text) {
-  HDC screen = GetDC(nullptr);
-  LOGFONTA lf{};
-  lf.lfHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(lf.lfFaceName, "Tahoma", LF_FACESIZE);
-  HFONT font = CreateFontIndirectA(&lf);
-  HGDIOBJ old = SelectObject(screen, font);
-  SIZE size{};
-  GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(screen, old);
-  DeleteObject(font);
-  ReleaseDC(nullptr, screen);
-  return size.cx;
-}
 
 }  // namespace
 

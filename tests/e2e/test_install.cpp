@@ -327,6 +327,86 @@ TEST(InstallWindow, TheBarIsPaintedAtItsDesignBounds) {
   RemoveInstalledUninstaller(app);
 }
 
+// While one payload file of a gigabyte is copied (a second or more, with the thread blocked
+// in the copy), the window holds and the screen shows the copy's lines: "Setup kopiert
+// Dateien..." and the item line naming the target, not the extraction's lines before them.
+TEST(InstallWindow, TheLinesShowTheCopyOfALargeFile) {
+  const std::string app = UniqueAppName("large");
+  Medium m("large");
+  TempFolder t("large-source");
+  // A short destination, so that the item line fits its label and its width can be read.
+  const std::string dest = "C:\\VQlarge" + std::to_string(GetCurrentProcessId());
+  const std::string target = dest + "\\gross.bin";
+  DeleteTree(dest);
+  const LONGLONG size = 1024LL * 1024 * 1024;
+  // The payload: a gigabyte of zeros, a sparse file here and a small deflated entry.
+  const std::string source = t.Path("gross.bin");
+  {
+    HANDLE h = CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    SetFilePointerEx(h, at, nullptr, FILE_BEGIN);
+    SetEndOfFile(h);
+    CloseHandle(h);
+  }
+  const std::string inf = "[Settings]\r\nAppName=" + app +
+                          "\r\nVersion=1.0\r\nCompany=Firma\r\nStandardReg=1\r\n"
+                          "CreateUninstallShortcut=0\r\n[Directories]\r\nFolderCount=0\r\n"
+                          "[Registry]\r\nRegCount=0\r\n[Links]\r\nLinkCount=0\r\n";
+  std::string json = MediumJson(inf, {});
+  json.replace(json.find("\"files\": []"), 11,
+               "\"files\": [{\"target\": " + Json("%selected%\\gross.bin") +
+                   ", \"source\": " + Json(ToUnixPath(source)) + "}]");
+  m.Build(json);
+
+  Program p = m.StartSetup();
+  Window install = WalkToInstall(p, dest);
+  SetWindowPos(install.Handle(), HWND_TOPMOST, 500, 340, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  const Window step = install.Named("Label2"), item = install.Named("Label5");
+
+  // The copy runs from the moment its target appears until it has its full size.
+  auto targetSize = [&]() -> LONGLONG {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExA(target.c_str(), GetFileExInfoStandard, &a)) return -1;
+    return (LONGLONG(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return targetSize() >= 0 || !p.Running(); }, kRunTimeoutMs, 1))
+      << "the copy never started";
+  const std::string stepText = HeldText(step), itemText = HeldText(item);
+  const std::string copying = "Datei \"" + target + "\" wird kopiert...";
+  const DWORD face = ToRgb(GetSysColor(COLORREF(COLOR_BTNFACE)));
+  ClientPicture pic;
+  std::pair<int, int> stepInk, itemInk;
+  // Step line: client (50,178), 418 x 14; item line: (50,226), 418 x 14.
+  WaitUntil([&] {
+    pic = CaptureClient(install);
+    stepInk = InkColumns(pic, 50, 178, 467, 191, face);
+    itemInk = InkColumns(pic, 50, 226, 467, 239, face);
+    return std::abs(stepInk.second + 1 - stepInk.first - TextWidth("Setup kopiert Dateien...")) <= 3 &&
+           std::abs(itemInk.second + 1 - itemInk.first - TextWidth(copying)) <= 3;
+  }, 400, 10);
+  const LONGLONG sizeSeen = targetSize();
+  ASSERT_TRUE(sizeSeen >= 0 && sizeSeen < size && FileExists(dest + "\\1"))
+      << "the copy was over before its lines could be read (target size " << sizeSeen << ")";
+  EXPECT_EQ(stepText, "Setup kopiert Dateien...");
+  EXPECT_EQ(itemText, copying);
+  // The extraction's lines would be told from the copy's by their widths.
+  ASSERT_GT(std::abs(TextWidth("Setup extrahiert Dateien...") - TextWidth("Setup kopiert Dateien...")), 6);
+  EXPECT_NEAR(stepInk.second + 1 - stepInk.first, TextWidth("Setup kopiert Dateien..."), 3)
+      << "the step line on the screen";
+  EXPECT_NEAR(itemInk.second + 1 - itemInk.first, TextWidth(copying), 3)
+      << "the item line on the screen";
+  SetWindowPos(install.Handle(), HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+
+  ExpectFinishPageAndEnd(p);
+  EXPECT_EQ(targetSize(), size);
+  EXPECT_FALSE(FileExists(dest + "\\1"));
+  DeleteTree(dest);
+  RemoveInstalledUninstaller(app);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures that stop the run
 
@@ -392,9 +472,14 @@ struct RecordCase {
   std::string error;  // standard error box text; "" when the run ends on the finish page
 };
 
+// "<dest>", "<abs>", "<up>" (the folder above dest) and "<drive>" (dest's drive, "C:") replaced.
 std::string Fill(std::string s, const std::string& dest, const std::string& abs) {
+  const std::string up = dest.substr(0, dest.find_last_of('\\'));
+  const std::string drive = dest.substr(0, 2);
   for (size_t p; (p = s.find("<dest>")) != std::string::npos;) s.replace(p, 6, dest);
   for (size_t p; (p = s.find("<abs>")) != std::string::npos;) s.replace(p, 5, abs);
+  for (size_t p; (p = s.find("<up>")) != std::string::npos;) s.replace(p, 4, up);
+  for (size_t p; (p = s.find("<drive>")) != std::string::npos;) s.replace(p, 7, drive);
   return s;
 }
 
@@ -428,6 +513,43 @@ TEST(InstallRecord, SavedRecordsByteForByte) {
         "ExFile1=<dest>\\eins.txt", "[ExtraDir]", "DirCount=0"},
        {{"<dest>\\eins.txt", "1"}},
        {"<dest>\\zwei.txt", "<dest>\\2"},
+       ""},
+      // Edited by hand: the first line of a name answers, also one without "=", which gives
+      // the default; the later line of that name is never read.
+      {"a count alone before its value", true, false, "[Directories]\r\nFolderCount=0\r\n",
+       {{"%selected%\\eins.txt", "1"}, {"%selected%\\zwei.txt", "2"}},
+       "[Listfile]\r\nFileCount\r\nFileCount=2\r\n1=%selected%\\eins.txt\r\n"
+       "2=%selected%\\zwei.txt\r\n",
+       {},
+       {"[Files]", "FileCount=1", "File1=<dest>\\eins.txt", "[ExtraFiles]", "ExtraCount=1",
+        "ExFile1=<dest>\\eins.txt", "[ExtraDir]", "DirCount=0"},
+       {{"<dest>\\eins.txt", "1"}},
+       {"<dest>\\zwei.txt", "<dest>\\2"},
+       ""},
+      {"an item alone before its target", true, false, "[Directories]\r\nFolderCount=0\r\n",
+       {{"%selected%\\eins.txt", "1"}, {"%selected%\\zwei.txt", "2"}},
+       "[Listfile]\r\nFileCount=2\r\n1 \t\r\n1=%selected%\\eins.txt\r\n"
+       "2=%selected%\\zwei.txt\r\n",
+       {},
+       {"[Files]", "FileCount=2", "File1=", "File2=<dest>\\zwei.txt", "[ExtraFiles]",
+        "ExtraCount=2", "ExFile1=", "ExFile2=<dest>\\zwei.txt", "[ExtraDir]", "DirCount=0"},
+       {{"<dest>\\zwei.txt", "2"}},
+       {"<dest>\\eins.txt", "<dest>\\1"},
+       ""},
+      // Written where the current folder (the destination) takes them, recorded by the full path
+      // of the file written.
+      {"drive-relative and dotted targets", true, false, "[Directories]\r\nFolderCount=0\r\n",
+       {{"<drive>..\\oben.txt", "oben"}, {"%selected%\\.\\x\\..\\punkt.txt", "punkt"},
+        {"<drive>Unter\\hier.txt", "hier"}},
+       "",
+       {},
+       {"[Files]", "FileCount=3", "File1=<up>\\oben.txt", "File2=<dest>\\punkt.txt",
+        "File3=<dest>\\Unter\\hier.txt", "[ExtraFiles]", "ExtraCount=3",
+        "ExFile1=<up>\\oben.txt", "ExFile2=<dest>\\punkt.txt", "ExFile3=<dest>\\Unter\\hier.txt",
+        "[ExtraDir]", "DirCount=0"},
+       {{"<up>\\oben.txt", "oben"}, {"<dest>\\punkt.txt", "punkt"},
+        {"<dest>\\Unter\\hier.txt", "hier"}},
+       {"<dest>\\1", "<dest>\\2", "<dest>\\3", "<dest>\\x"},
        ""},
       {"folder count -2", true, false, "[Directories]\r\nFolderCount=-2\r\nFolder1=\\X\r\n",
        {{"%selected%\\a.txt", "a"}},

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,92 @@ TEST(PayloadFiles, AFileThatIsNotPlacedIsRecordedWithoutItsPath) {
   EXPECT_EQ(Joined(ctx.Scratch),
             "ExFile1=\nExFile2=\nExFile3=\nExFile4=" + dest + "\\vier.txt\n");
   EXPECT_EQ(ctx.ExtraFileCount, 4);
+}
+
+// The record names each file by the full path of the file that was written: a drive-relative
+// target is taken against the current folder of the copy (the destination folder), and "." or
+// ".." and doubled backslashes do not reach the uninstaller, which runs in another folder.
+TEST(PayloadFiles, FilesAreRecordedByTheFullPathOfTheFileWritten) {
+  const std::string root = TempRoot() + "\\fullpath";
+  const std::string dest = root + "\\Ziel";
+  const std::string drive = dest.substr(0, 2);
+  ForceDirectories(dest);
+  WriteBytes(root + "\\Setup.szp",
+             StoredZip({{"1", "oben"}, {"2", "punkt"}, {"3", "doppelt"}, {"4", "hier"}}));
+  const std::string list = root + "\\(listfile)";
+  WriteBytes(list, "[Listfile]\r\nFileCount=4\r\n1=" + drive + "..\\oben.txt\r\n"
+                   "2=%selected%\\..\\.\\punkt.txt\r\n3=" + dest + "\\\\Unter\\\\doppelt.txt\r\n"
+                   "4=" + drive + "hier.txt\r\n");
+
+  FileStep step(root, dest, root, list, 4);
+  PlacePayloadFiles(step.ctx);
+
+  const std::string driveRoot = drive + "\\hier.txt";
+  EXPECT_EQ(ReadBytes(root + "\\oben.txt"), "oben");
+  EXPECT_EQ(ReadBytes(root + "\\punkt.txt"), "punkt");
+  EXPECT_EQ(ReadBytes(dest + "\\Unter\\doppelt.txt"), "doppelt");
+  EXPECT_EQ(ReadBytes(driveRoot), "hier");
+  const std::string files = "1=" + root + "\\oben.txt\n2=" + root + "\\punkt.txt\n3=" + dest +
+                            "\\Unter\\doppelt.txt\n4=" + driveRoot + "\n";
+  std::string recorded, extra;
+  for (size_t p = 0; p < files.size();) {
+    const size_t end = files.find('\n', p) + 1;
+    recorded += "File" + files.substr(p, end - p);
+    extra += "ExFile" + files.substr(p, end - p);
+    p = end;
+  }
+  EXPECT_EQ(Joined(step.ctx.Record), recorded);
+  EXPECT_EQ(Joined(step.ctx.Scratch), extra);
+  // The item line still names the target as the list file resolves it.
+  EXPECT_NE(std::find(step.display.events.begin(), step.display.events.end(),
+                      "item:Datei \"" + drive + "..\\oben.txt\" wird kopiert..."),
+            step.display.events.end());
+  DeleteFileA(driveRoot.c_str());
+}
+
+// A copy or deletion of a large file blocks the run for a long time, with nothing painted
+// meanwhile: the lines that name it are painted before it starts. Small files keep the pace of
+// one paint per screen frame.
+TEST(PayloadFiles, TheLinesArePaintedBeforeALargeFileIsCopiedOrRemoved) {
+  const std::string root = TempRoot() + "\\large";
+  const std::string dest = root + "\\Ziel";
+  ForceDirectories(dest);
+  const size_t mib = 1024 * 1024;
+  WriteBytes(root + "\\Setup.szp", StoredZip({{"1", std::string(mib - 1, 'a')},
+                                                {"2", std::string(mib, 'b')},
+                                                {"3", std::string(3 * mib, 'c')}}));
+  const std::string list = root + "\\(listfile)";
+  WriteBytes(list, "[Listfile]\r\nFileCount=3\r\n1=%selected%\\klein.bin\r\n"
+                   "2=%selected%\\mittel.bin\r\n3=%selected%\\gross.bin\r\n");
+
+  FileStep step(root, dest, root, list, 3);
+  PlacePayloadFiles(step.ctx);
+
+  EXPECT_EQ(ReadBytes(dest + "\\klein.bin").size(), mib - 1);
+  EXPECT_EQ(ReadBytes(dest + "\\mittel.bin").size(), mib);
+  EXPECT_EQ(ReadBytes(dest + "\\gross.bin").size(), 3 * mib);
+  const std::vector<std::string>& e = step.display.events;
+  const std::vector<std::string> first(e.begin(), e.begin() + 8);
+  EXPECT_EQ(first, (std::vector<std::string>{
+                       "step:Setup extrahiert Dateien...",
+                       "item:Datei \"%selected%\\klein.bin\" wird extrahiert...",
+                       "step:Setup kopiert Dateien...", "item:Verzeichnisse aktualisieren...",
+                       "item:Datei \"" + dest + "\\klein.bin\" wird kopiert...",
+                       "step:Setup entfernt temporäre Dateien...",
+                       "item:Datei \"1\" wird entfernt...", "bar:33"}));
+  for (const char* n : {"2", "3"}) {
+    SCOPED_TRACE(n);
+    const std::string name = std::string(n) == "2" ? "mittel.bin" : "gross.bin";
+    const auto copying = std::find(e.begin(), e.end(),
+                                   "item:Datei \"" + dest + "\\" + name + "\" wird kopiert...");
+    ASSERT_NE(copying, e.end());
+    const std::vector<std::string> rest(copying, std::min(e.end(), copying + 6));
+    EXPECT_EQ(rest, (std::vector<std::string>{
+                        "item:Datei \"" + dest + "\\" + name + "\" wird kopiert...", "flush",
+                        "step:Setup entfernt temporäre Dateien...",
+                        "item:Datei \"" + std::string(n) + "\" wird entfernt...", "flush",
+                        std::string(n) == "2" ? "bar:66" : "bar:100"}));
+  }
 }
 
 TEST(PayloadFiles, NoRoundsForACountOfZeroOrLess) {

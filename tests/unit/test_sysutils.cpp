@@ -92,6 +92,20 @@ TEST(SysUtilsInt, IntToStr) {
   EXPECT_EQ(IntToStr(4294967296LL), "4294967296");
 }
 
+// The bars' position: item * 100 div count, also for counts where item * 100 passes 2^31.
+TEST(SysUtilsInt, PercentOf) {
+  struct Case {
+    int item, count, percent;
+  };
+  const Case cases[] = {
+      {1, 3, 33},          {2, 3, 66},          {3, 3, 100},       {0, 5, 0},
+      {21474837, 21474837, 100}, {21474837, 2147483647, 1}, {2147483647, 2147483647, 100},
+      {1073741823, 2147483647, 49}, {2147483646, 2147483647, 99},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PercentOf(c.item, c.count), c.percent) << c.item << " of " << c.count;
+}
+
 TEST(SysUtilsText, TrimRemovesBlanksAndControlCharacters) {
   const std::string all_low = std::string("\x01\x02\t\n\r\x1f ", 7);
   EXPECT_EQ(Trim(all_low + "a b" + all_low), "a b");
@@ -208,6 +222,33 @@ TEST(SysUtilsFiles, ForceDirectories) {
   RemoveDir(root + "\\a\\b");
   RemoveDir(root + "\\a");
   EXPECT_TRUE(RemoveDir(root));
+}
+
+// The full path of a name as the file functions take it at this moment.
+TEST(SysUtilsFiles, ExpandFileName) {
+  const std::string root = TempRoot() + "_expand";
+  ForceDirectories(root + "\\sub");
+  char saved[MAX_PATH];
+  GetCurrentDirectoryA(sizeof saved, saved);
+  ASSERT_TRUE(SetCurrentDirectoryA((root + "\\sub").c_str()));
+  const std::string drive = root.substr(0, 2);  // "C:" or "Z:"
+  struct Case {
+    std::string name, full;
+  };
+  const Case cases[] = {
+      {drive + "..\\name.txt", root + "\\name.txt"},   // drive-relative, one folder up
+      {drive + "name.txt", root + "\\sub\\name.txt"},  // drive-relative, current folder
+      {"x.txt", root + "\\sub\\x.txt"},
+      {root + "\\sub\\..\\.\\y.txt", root + "\\y.txt"},
+      {root + "\\\\sub\\\\z.txt", root + "\\sub\\z.txt"},  // doubled backslashes
+      {"C:\\Daten\\z.txt", "C:\\Daten\\z.txt"},
+      {"C:\\Daten\\", "C:\\Daten\\"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExpandFileName(c.name), c.full) << c.name;
+  SetCurrentDirectoryA(saved);
+  RemoveDir(root + "\\sub");
+  RemoveDir(root);
 }
 
 TEST(SysUtilsFiles, WindowsFolder) {

@@ -112,5 +112,6 @@ void RecordingDisplay::SetItemLine(const std::string& t) { events.push_back("ite
 void RecordingDisplay::SetBarPosition(int p) { events.push_back("bar:" + IntToStr(p)); }
 void RecordingDisplay::SwitchBarToPercent() { events.push_back("percent"); }
 void RecordingDisplay::RepaintWindow() { events.push_back("repaint"); }
+void RecordingDisplay::Flush() { events.push_back("flush"); }
 
 }  // namespace unit

@@ -42,6 +42,7 @@ class RecordingDisplay : public TProgressDisplay {
   void SetBarPosition(int p) override;
   void SwitchBarToPercent() override;
   void RepaintWindow() override;
+  void Flush() override;
 };
 
 }  // namespace unit
