@@ -88,8 +88,10 @@ std::wstring NameKey(std::wstring s) {
 
 // A value or default as the profile functions copy it into the caller's buffer of 2048
 // characters: when it begins with a quote (double or single) and ends with the same one, the
-// first is skipped and the last character copied is dropped, but only when the rest fitted
-// into the buffer; a longer value keeps what fits after the opening quote.
+// opening quote is skipped, the rest copied as far as it fits, and the last character copied is
+// dropped when the rest was not longer than the buffer. That is the closing quote, but for a rest
+// of exactly 2048 characters, which loses the last character inside the quotes; a longer value
+// keeps what fits after the opening quote.
 std::wstring CopyEntry(const std::wstring& v) {
   const size_t len = kValueBuffer;
   const bool quoted = v.size() > 1 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0];
