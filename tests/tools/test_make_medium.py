@@ -143,6 +143,21 @@ class ArchiveEntries(TempDirTest):
         with zipfile.ZipFile(os.path.join(out, "Setup.szp")) as z:
             self.assertEqual(z.testzip(), "1")
 
+    def test_numbered_files_and_a_count_that_is_no_number(self):
+        out = self.build({"files": [
+            {"target": "%selected%\\{n}\\a{n:02}.txt", "content": "{n:3} {x} {n}", "count": 2},
+            {"target": "%selected%\\none{n}.txt", "content": "x", "count": 0},
+            {"target": "%selected%\\{n}.txt", "content": "{n}"}]})
+        with zipfile.ZipFile(os.path.join(out, "Setup.szp")) as z:
+            self.assertEqual(mm.decode_listfile(z.read("(listfile)")),
+                             b"[Listfile]\r\nFileCount=3\r\n1=%selected%\\1\\a01.txt\r\n"
+                             b"2=%selected%\\2\\a02.txt\r\n3=%selected%\\{n}.txt\r\n")
+            self.assertEqual([z.read(e) for e in ("1", "2", "3")],
+                             [b"001 {x} 1", b"002 {x} 2", b"{n}"])
+        for count in ("3", -1, True):
+            with self.subTest(count=count), self.assertRaises(mm.MediumError):
+                self.build({"files": [{"target": "a{n}", "content": "x", "count": count}]})
+
     def test_raw_list_file(self):
         out = self.build({"listfile": "[ListFile]\n1=%windir%\\x.dll\n",
                           "files": [{"target": "ignored", "content": "x"}]})
