@@ -18,7 +18,7 @@ bash tools/build.sh
 out=$root/out/demo
 medium=$out/medium
 shots=$out/screenshots
-rm -rf "$medium" "$shots" "$out/screenshots-bmp"
+rm -rf "$medium" "$shots" "$out/screenshots-bmp" "$out/autoinstall.txt"
 mkdir -p "$out"
 
 uninstaller_arg=()
@@ -137,6 +137,10 @@ if [ -d "$shots" ] && ls "$shots"/*.png >/dev/null 2>&1; then
   echo
   echo "Screenshots of every window: $shots/"
   ls "$shots" | sed 's/^/    /'
+fi
+if [ -f "$out/autoinstall.txt" ] && grep -q '^missing_picture=' "$out/autoinstall.txt"; then
+  echo "Not pictured (no capture showed the window as its name says):"
+  sed -n 's/^missing_picture=\([^|]*\)|\(.*\)/    \1: \2/p' "$out/autoinstall.txt"
 fi
 echo "================================================================================"
 if [ "$status" -ne 0 ]; then
