@@ -24,7 +24,9 @@ Description (every key optional):
     setup_inf       the whole Setup.inf as raw text (everything above about Setup.inf is ignored)
     license         text of License.txt (omitted: no file)
     information     text of Information.txt (omitted: no file)
-    files           [{"target": "%selected%\\bin\\a.exe", <content>}] payload files in list order
+    files           [{"target": "%selected%\\bin\\a.exe", <content>}] payload files in list order;
+                    an item with "count": N stands for N files, numbered 1 .. N: "{n}" in its
+                    target and text content becomes the number ("{n:03}": three digits)
     components      [{"files": [{"name": "setup.exe", <content>}], "executable": "setup.exe /q"}]
     exec_ini        raw text for "$$exec.ini" instead of the one made from "components"
     omit_to_execute true: no "to_execute" entry
@@ -46,6 +48,7 @@ import base64
 import io
 import json
 import os
+import re
 import shutil
 import sys
 import zipfile
@@ -151,6 +154,33 @@ def content_of(item, base_dir, what):
         with open(path, "rb") as f:
             return f.read()
     raise MediumError(f"{what}: no content, content_base64 or source")
+
+
+NUMBER_FIELD = re.compile(r"\{n(?::([0-9]*))?\}")
+
+
+def numbered(text, n):
+    """text with every "{n}" or "{n:<width>}" field replaced by n (zero-padded to width)."""
+    return NUMBER_FIELD.sub(lambda m: format(n, "0" + m.group(1) if m.group(1) else ""), text)
+
+
+def payload_files(desc):
+    """The payload files in list order, items with a "count" expanded into their files."""
+    files = []
+    for item in desc.get("files", []):
+        if "count" not in item:
+            files.append(item)
+            continue
+        count = item["count"]
+        if not isinstance(count, int) or isinstance(count, bool) or count < 0:
+            raise MediumError(f"file count {count!r} of {item.get('target')!r} is no number")
+        for n in range(1, count + 1):
+            f = {k: v for k, v in item.items() if k != "count"}
+            f["target"] = numbered(item.get("target", ""), n)
+            if "content" in item:
+                f["content"] = numbered(item["content"], n)
+            files.append(f)
+    return files
 
 
 def zip_bytes(entries, store=False):
@@ -270,7 +300,7 @@ def setup_inf_text(desc, split):
 
 def archive_bytes(desc, base_dir, uninstaller=None):
     store = bool(desc.get("store", False))
-    files = desc.get("files", [])
+    files = payload_files(desc)
     entries = []
     if not desc.get("omit_listfile", False):
         if "listfile" in desc:

@@ -2,7 +2,8 @@
 # Pictures of every window of the setup program, taken under Xvfb while autoinstall.exe walks two
 # installations, saved as PNG files in out/screenshots/:
 #   - the sample medium (licence and information pages): preparation window, the seven wizard
-#     pages, the quit prompt, the installation window and the finish page;
+#     pages, the quit prompt, the installation window before and during its file step and the
+#     finish page;
 #   - the same medium asking for a restart (Reboot=true): the restart page and the finish page
 #     that follows its "later" choice.
 #   bash tools/screenshots.sh [--skip-build]
@@ -69,6 +70,10 @@ for r in plain reboot; do
   fi
   grep '^message_box=' "$work/$r.txt" >&2 || true
 done
+# A picture that could not be taken truly is not saved; say which (of the restart run only
+# those that would have been kept).
+grep -h '^missing_picture=' "$work/plain.txt" >&2 || true
+grep -h -E '^missing_picture=(TRebootForm|TReady)[|]' "$work/reboot.txt" >&2 || true
 echo "screenshots: $(ls "$out" | wc -l) pictures in $out/"
 ls "$out" | sed 's/^/  /'
 exit $status

@@ -79,9 +79,11 @@ class ListFileEncoding(TempDirTest):
         self.assertNotIn(b"Listfile", stored)
         self.assertEqual(
             mm.decode_listfile(stored),
-            b"[Listfile]\r\nFileCount=4\r\n1=%selected%\\bin\\demo.exe\r\n"
+            b"[Listfile]\r\nFileCount=504\r\n1=%selected%\\bin\\demo.exe\r\n"
             b"2=%selected%\\readme.txt\r\n3=Ziel\\docs\\manual.txt\r\n"
-            b"4=C:\\Velkin Demo Daten\\demo.ini\r\n")
+            b"4=C:\\Velkin Demo Daten\\demo.ini\r\n"
+            + b"".join(b"%d=%%selected%%\\Beispiele\\beispiel%03d.txt\r\n" % (n + 4, n)
+                       for n in range(1, 501)))
 
 
 class ArchiveEntries(TempDirTest):
@@ -90,11 +92,14 @@ class ArchiveEntries(TempDirTest):
             f.write(b"MZ uninstaller")
         out = self.build(load_sample(), uninstaller="u.exe")
         with zipfile.ZipFile(os.path.join(out, "Setup.szp")) as z:
-            self.assertEqual(z.namelist(),
-                             ["(listfile)", "1", "2", "3", "4", "to_execute", "vq32u$$.ex_"])
+            self.assertEqual(z.namelist(), ["(listfile)"] + [str(n) for n in range(1, 505)]
+                             + ["to_execute", "vq32u$$.ex_"])
             self.assertIsNone(z.testzip())
             self.assertEqual(z.read("2"), "Velkin Demo 1.0 – Liesmich.\r\nViel Spaß!\r\n"
                              .encode("cp1252"))
+            # The numbered files: one item of the description, 500 files.
+            self.assertEqual(z.read("5"), b"Beispieldatei 1 der Velkin Demo.\r\n")
+            self.assertEqual(z.read("504"), b"Beispieldatei 500 der Velkin Demo.\r\n")
             self.assertEqual(z.read("vq32u$$.ex_"), b"MZ uninstaller")
             with zipfile.ZipFile(io.BytesIO(z.read("to_execute"))) as inner:
                 self.assertEqual(inner.namelist(), ["$$exec.ini"])
@@ -142,6 +147,21 @@ class ArchiveEntries(TempDirTest):
         out = self.build(dict(base, damage="crc"), "crc")
         with zipfile.ZipFile(os.path.join(out, "Setup.szp")) as z:
             self.assertEqual(z.testzip(), "1")
+
+    def test_numbered_files_and_a_count_that_is_no_number(self):
+        out = self.build({"files": [
+            {"target": "%selected%\\{n}\\a{n:02}.txt", "content": "{n:3} {x} {n}", "count": 2},
+            {"target": "%selected%\\none{n}.txt", "content": "x", "count": 0},
+            {"target": "%selected%\\{n}.txt", "content": "{n}"}]})
+        with zipfile.ZipFile(os.path.join(out, "Setup.szp")) as z:
+            self.assertEqual(mm.decode_listfile(z.read("(listfile)")),
+                             b"[Listfile]\r\nFileCount=3\r\n1=%selected%\\1\\a01.txt\r\n"
+                             b"2=%selected%\\2\\a02.txt\r\n3=%selected%\\{n}.txt\r\n")
+            self.assertEqual([z.read(e) for e in ("1", "2", "3")],
+                             [b"001 {x} 1", b"002 {x} 2", b"{n}"])
+        for count in ("3", -1, True):
+            with self.subTest(count=count), self.assertRaises(mm.MediumError):
+                self.build({"files": [{"target": "a{n}", "content": "x", "count": count}]})
 
     def test_raw_list_file(self):
         out = self.build({"listfile": "[ListFile]\n1=%windir%\\x.dll\n",

@@ -7,7 +7,10 @@
 // It starts <medium>\Setup.exe, goes forward on every wizard page (accepting the licence, typing
 // the destination when one is given), presses Install, waits for the finish page (on the restart
 // page it chooses "later" and goes on), presses "&Beenden" and waits for the program's end.
-// --screenshots saves a picture of every window it meets as <dir>\NN-<class>.bmp.
+// --screenshots saves a picture of every window it meets as <dir>\NN-<class>.bmp, and one of the
+// installation window during its file step as <dir>\NN-TInstall-run.bmp. A picture is saved only
+// when it shows that window: the window was on the screen, uncovered, with the same caption
+// before and after the capture; otherwise no file is written and a missing_picture line says so.
 // --quit-prompt asks the quit prompt once on the welcome page (and answers No) to picture it.
 //
 //   autoinstall.exe --uninstall <uninstaller> <record> [--quiet] [--timeout <seconds>]
@@ -23,6 +26,7 @@
 //   peak_pagefile_bytes=<Setup.exe's peak private bytes>
 //   message_box=<caption>|<text>   (one line per box that the walk did not expect)
 //   screenshot=<file>              (one line per picture)
+//   missing_picture=<name>|<why>   (one line per picture that could not be taken truly)
 // Progress goes to stderr unless --quiet. Exit code 0 when the installation reached the finish
 // page and the program ended, 1 otherwise, 2 for wrong arguments.
 #include <windows.h>
@@ -30,7 +34,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,9 +61,16 @@ struct Options {
 
 Options g_opt;
 
+// Progress for a person on a Linux terminal: the setup program's texts (code page 1252) in UTF-8.
 void Log(const std::string& text) {
   if (g_opt.quiet) return;
-  std::fprintf(stderr, "autoinstall: %s\n", text.c_str());
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(MultiByteToWideChar(1252, 0, text.data(), static_cast<int>(text.size()), &wide[0],
+                                  static_cast<int>(wide.size())));
+  std::string utf8(wide.size() * 3, '\0');
+  utf8.resize(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                  &utf8[0], static_cast<int>(utf8.size()), nullptr, nullptr));
+  std::fprintf(stderr, "autoinstall: %s\n", utf8.c_str());
   std::fflush(stderr);
 }
 
@@ -130,7 +144,13 @@ int g_shot = 0;
 struct Picture {
   HBITMAP bmp = nullptr;
   int width = 0, height = 0;
+  POINT client = {0, 0};  // where the client area starts in the picture
   const char* how = "";
+
+  void Free() {
+    if (bmp) DeleteObject(bmp);
+    bmp = nullptr;
+  }
 };
 
 Picture Capture(const Window& w, bool fallback) {
@@ -139,6 +159,9 @@ Picture Capture(const Window& w, bool fallback) {
   pic.width = r.right - r.left;
   pic.height = r.bottom - r.top;
   if (pic.width <= 0 || pic.height <= 0) return pic;
+  POINT origin = {0, 0};
+  ClientToScreen(w.Handle(), &origin);
+  pic.client = {origin.x - r.left, origin.y - r.top};
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   pic.bmp = CreateCompatibleBitmap(screen, pic.width, pic.height);
@@ -153,13 +176,31 @@ Picture Capture(const Window& w, bool fallback) {
       SelectObject(mem, old);
       pic.how = "PrintWindow";
     } else {
-      DeleteObject(pic.bmp);
-      pic.bmp = nullptr;
+      pic.Free();
     }
   }
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
   return pic;
+}
+
+// The picture's pixels, top row first, as 0x00RRGGBB.
+std::vector<DWORD> Pixels(const Picture& pic) {
+  std::vector<DWORD> px(static_cast<size_t>(pic.width) * pic.height);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = pic.width;
+  bi.bmiHeader.biHeight = -pic.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  const bool ok = pic.bmp && GetDIBits(screen, pic.bmp, 0, pic.height, px.data(), &bi,
+                                       DIB_RGB_COLORS) == pic.height;
+  ReleaseDC(nullptr, screen);
+  if (!ok) return {};
+  for (DWORD& p : px) p &= 0xFFFFFF;
+  return px;
 }
 
 void Save(Picture& pic, const std::string& label) {
@@ -170,8 +211,7 @@ void Save(Picture& pic, const std::string& label) {
   HDC screen = GetDC(nullptr);
   bool ok = SaveBitmap(screen, pic.bmp, pic.width, pic.height, path);
   ReleaseDC(nullptr, screen);
-  DeleteObject(pic.bmp);
-  pic.bmp = nullptr;
+  pic.Free();
   if (ok) {
     Result("screenshot", path);
     Log("picture " + std::string(name) + " (" + pic.how + ")");
@@ -180,32 +220,86 @@ void Save(Picture& pic, const std::string& label) {
   }
 }
 
+void Missing(const std::string& label, const std::string& why) {
+  Result("missing_picture", label + "|" + why);
+  Log("no picture " + label + ": " + why);
+}
+
+// The text that the window system holds for a window (what a label last painted). Unlike
+// WM_GETTEXT this asks nothing of the window's thread, which may be busy with the installation.
+std::string ShownText(const Window& w) {
+  if (!w) return "";
+  char buf[1024] = {};
+  GetWindowTextA(w.Handle(), buf, sizeof buf);
+  return buf;
+}
+
+// What decides whether a capture of the window's rectangle shows that window: it is visible, no
+// visible top-level window above it overlaps it, and its caption.
+struct Look {
+  bool shown = false;
+  std::string caption;
+  bool operator==(const Look& o) const { return shown == o.shown && caption == o.caption; }
+};
+
+Look LookAt(const Window& w) {
+  Look look;
+  if (!w || !w.Visible()) return look;
+  look.caption = ShownText(w);
+  const RECT r = w.ScreenRect();
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (h == w.Handle()) {
+      look.shown = true;
+      break;
+    }
+    RECT o, common;
+    if (IsWindowVisible(h) && GetWindowRect(h, &o) && IntersectRect(&common, &r, &o)) break;
+  }
+  return look;
+}
+
+// A picture of the window, saved as <label> only when the window was on the screen throughout.
 void Screenshot(const Window& w, const std::string& label) {
   if (g_opt.screenshots.empty() || !w) return;
+  const Look before = LookAt(w);
   Picture pic = Capture(w, true);
-  Save(pic, label);
+  const Look after = LookAt(w);
+  if (before.shown && before == after) {
+    Save(pic, label);
+  } else {
+    pic.Free();
+    Missing(label, "the window was not on the screen throughout its capture");
+  }
 }
 
 // The preparation window is visible only for a moment while the start-up works: pictured again
-// and again as long as it stays visible, and the last picture that shows it painted is kept.
+// and again as long as it stays visible, and the last picture that shows it painted and on the
+// screen throughout is kept (the welcome page appears over it before it is hidden).
 void ScreenshotWhilePainting(const Window& w, const std::string& label) {
   if (g_opt.screenshots.empty()) return;
   Picture pic;
   const double until = NowMs() + 5000;
   while (NowMs() < until) {
-    Sleep(20);  // a picture taken at once shows the window before its first paint
+    // A picture taken at once shows the window before its first paint; a longer pause may miss
+    // it: the window is often on the screen for only a few tens of milliseconds.
+    Sleep(5);
+    const Look before = LookAt(w);
     Picture p = Capture(w, false);
-    if (!w.Visible()) {  // the window may have gone while it was pictured
-      if (p.bmp) DeleteObject(p.bmp);
-      break;
+    const Look after = LookAt(w);
+    if (!after.shown) {  // the window may have gone or been covered while it was pictured
+      p.Free();
+      if (!w.Visible()) break;
+      continue;
     }
-    if (p.bmp) {
-      if (pic.bmp) DeleteObject(pic.bmp);
+    if (p.bmp && before == after) {
+      pic.Free();
       pic = p;
+    } else {
+      p.Free();
     }
   }
   if (pic.bmp) Save(pic, label);
-  else Log("the preparation window was gone before it could be pictured");
+  else Missing(label, "the preparation window was gone before it could be pictured");
 }
 
 // Lets a window that just appeared finish painting before it is pictured.
@@ -312,6 +406,268 @@ bool IsMessageBox(const Window& w) {
   return w.ClassName() == "#32770" && w.FindChildById(0xFFFF);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The installation window at work
+
+// The step lines of the file step: every payload file is extracted, copied to its target and its
+// extracted copy removed.
+const std::vector<std::string> kFileStepLines = {
+    "Setup extrahiert Dateien...", "Setup kopiert Dateien...",
+    "Setup entfernt temporäre Dateien..."};
+
+bool IsFileStepLine(const std::string& step) {
+  return std::find(kFileStepLines.begin(), kFileStepLines.end(), step) != kFileStepLines.end();
+}
+
+// An item line of the file step that names a payload file by its target (the removal's line
+// names the archive entry's number instead).
+bool NamesPayloadFile(const std::string& item) {
+  const std::string open = "Datei \"";
+  if (item.compare(0, open.size(), open) != 0) return false;
+  for (const std::string close : {"\" wird extrahiert...", "\" wird kopiert..."}) {
+    if (item.size() > open.size() + close.size() &&
+        item.compare(item.size() - close.size(), close.size(), close) == 0) {
+      const std::string name =
+          item.substr(open.size(), item.size() - open.size() - close.size());
+      return name.find('\\') != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// Whether the installation window's bar stands part-way in the picture: during the file step it
+// fills from the left in one colour, so its first and last inner columns differ only then. The
+// bar is drawn on the window itself (it has no window of its own to ask for its place): at 50,201
+// in the client area, 370 x 17 with a one-pixel border.
+bool BarPartWay(const Picture& pic, const std::vector<DWORD>& px) {
+  const int y = pic.client.y + 201 + 17 / 2;
+  const int first = pic.client.x + 50 + 1, last = pic.client.x + 50 + 370 - 2;
+  if (px.empty() || y < 0 || y >= pic.height || first < 0 || last >= pic.width) return false;
+  const size_t row = static_cast<size_t>(y) * pic.width;
+  return px[row + first] != px[row + last];
+}
+
+// Where a child window lies in a picture of its top-level window, and its pixels there.
+struct Region {
+  RECT r = {};
+  bool Inside(const Picture& pic) const {
+    return r.left >= 0 && r.top >= 0 && r.right <= pic.width && r.bottom <= pic.height &&
+           r.right > r.left && r.bottom > r.top;
+  }
+  std::vector<DWORD> Of(const Picture& pic, const std::vector<DWORD>& px) const {
+    std::vector<DWORD> out;
+    if (!Inside(pic) || px.empty()) return out;
+    for (int y = r.top; y < r.bottom; ++y) {
+      const DWORD* row = &px[static_cast<size_t>(y) * pic.width];
+      out.insert(out.end(), row + r.left, row + r.right);
+    }
+    return out;
+  }
+};
+
+Region RegionOf(const Window& top, const Window& child) {
+  Region reg;
+  RECT t = top.ScreenRect(), c = child.ScreenRect();
+  reg.r = {c.left - t.left, c.top - t.top, c.right - t.left, c.bottom - t.top};
+  return reg;
+}
+
+// Renders a line as a label of the setup program shows it, to tell which text a picture shows:
+// a static control of the label's style and size with the class library's font (Tahoma, 8
+// points), painted with the same message (WM_PRINTCLIENT) on the background of its window, in a
+// window of this program that is never shown.
+class TLineRenderer {
+ public:
+  TLineRenderer(const Window& label, COLORREF background) {
+    static const bool registered = [] {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = Proc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "AutoinstallLineRenderer";
+      return RegisterClassA(&wc) != 0;
+    }();
+    RECT r = label.ScreenRect();
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
+    brush_ = CreateSolidBrush(background);
+    HDC screen = GetDC(nullptr);
+    const int points = 8;
+    LOGFONTA lf = {};
+    lf.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lstrcpynA(lf.lfFaceName, "Tahoma", LF_FACESIZE);
+    font_ = CreateFontIndirectA(&lf);
+    if (!registered || width_ <= 0 || height_ <= 0) return;
+    parent_ = CreateWindowExA(0, "AutoinstallLineRenderer", "", WS_POPUP, 0, 0, width_ + 10,
+                              height_ + 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!parent_) return;
+    SetWindowLongPtrA(parent_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(brush_));
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(label.Handle(), GWL_STYLE)) &
+                        ~(WS_VISIBLE | WS_DISABLED);
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrA(label.Handle(), GWL_EXSTYLE));
+    static_ = CreateWindowExA(exStyle, "Static", "", style | WS_CHILD, 0, 0, width_, height_,
+                              parent_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (static_) SendMessageA(static_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  }
+  ~TLineRenderer() {
+    if (parent_) DestroyWindow(parent_);
+    if (font_) DeleteObject(font_);
+    if (brush_) DeleteObject(brush_);
+  }
+  TLineRenderer(const TLineRenderer&) = delete;
+  TLineRenderer& operator=(const TLineRenderer&) = delete;
+
+  // Whether the label shows the whole text (a longer one is cut off at its right edge).
+  bool Fits(const std::string& text) const {
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font_);
+    SIZE size = {};
+    const bool measured =
+        GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return measured && size.cx <= width_;
+  }
+
+  // The label's pixels with this text, top row first; empty when they cannot be rendered.
+  const std::vector<DWORD>& Render(const std::string& text) {
+    auto found = cache_.find(text);
+    if (found != cache_.end()) return found->second;
+    if (cache_.size() > 512) cache_.clear();
+    std::vector<DWORD>& px = cache_[text];
+    if (!static_) return px;
+    SetWindowTextA(static_, text.c_str());
+    Picture pic;
+    pic.width = width_;
+    pic.height = height_;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    pic.bmp = CreateCompatibleBitmap(screen, width_, height_);
+    HGDIOBJ old = SelectObject(mem, pic.bmp);
+    SendMessageA(static_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem),
+                 PRF_CLIENT | PRF_ERASEBKGND);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    px = Pixels(pic);
+    pic.Free();
+    return px;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CTLCOLORSTATIC) {
+      // As the setup program's windows colour their labels: window text on the window's own
+      // background, the text drawn transparently.
+      HDC dc = reinterpret_cast<HDC>(wp);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetBkMode(dc, TRANSPARENT);
+      return GetWindowLongPtrA(h, GWLP_USERDATA);
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+  }
+
+  HWND parent_ = nullptr, static_ = nullptr;
+  HFONT font_ = nullptr;
+  HBRUSH brush_ = nullptr;
+  int width_ = 0, height_ = 0;
+  std::map<std::string, std::vector<DWORD>> cache_;
+};
+
+// Which of the texts the label shows in the picture; empty when none.
+std::string ShownAmong(const Picture& pic, const std::vector<DWORD>& px, const Region& where,
+                       TLineRenderer& renderer, const std::vector<std::string>& texts) {
+  const std::vector<DWORD> shown = where.Of(pic, px);
+  if (shown.empty()) return "";
+  for (const std::string& t : texts) {
+    if (renderer.Render(t) == shown) return t;
+  }
+  return "";
+}
+
+// A picture of the installation window in its file step, as <label>. The run changes its lines
+// with every file and paints them at most once a screen frame, and the screen may show a frame
+// that is older than the texts the window system holds for the lines; so a picture is judged by
+// what it shows: its step line must read as one of the file step's lines, its item line as one
+// naming a payload file, whole (one of the item lines the window held lately), its bar must
+// stand part-way; two captures in a row must be equal pixel for pixel (no frame arrived in
+// between), and the window must have been on the screen uncovered throughout. Tried again until
+// a picture passes, the window leaves its file step or the run ends (ended). Returns whether one
+// was saved.
+template <class Ended>
+bool ScreenshotFileStep(const Window& w, const std::string& label, Ended ended) {
+  const Window step = w.FindNamed("Label2"), item = w.FindNamed("Label5");
+  if (!step || !item) {
+    Missing(label, "the installation window has no step or item line");
+    return false;
+  }
+  const Region stepAt = RegionOf(w, step), itemAt = RegionOf(w, item);
+  std::unique_ptr<TLineRenderer> stepRenderer, itemRenderer;
+
+  // The item lines that name a payload file, newest last: the window holds a new one at every
+  // frame, a picture may show one of a few frames ago.
+  std::vector<std::string> items;
+  auto note = [&] {
+    const std::string text = ShownText(item);
+    if (!NamesPayloadFile(text) || std::find(items.begin(), items.end(), text) != items.end())
+      return;
+    items.push_back(text);
+    if (items.size() > 32) items.erase(items.begin());
+  };
+
+  int tries = 0;
+  const double until = NowMs() + 30000;
+  while (NowMs() < until && IsFileStepLine(ShownText(step)) && w.Visible() && !ended()) {
+    note();
+    if (items.empty()) {
+      Sleep(1);
+      continue;
+    }
+    ++tries;
+    const Look before = LookAt(w);
+    Picture first = Capture(w, false);
+    note();
+    Picture second = Capture(w, false);
+    note();
+    const Look after = LookAt(w);
+    const std::vector<DWORD> px = Pixels(first);
+    bool good = before.shown && before == after && !px.empty() && px == Pixels(second) &&
+                BarPartWay(first, px) && stepAt.Inside(first) && stepAt.r.left > 0 &&
+                itemAt.Inside(first);
+    second.Free();
+    std::string shownStep, shownItem;
+    if (good) {
+      // The renderers take the background beside the step line, left of the bar.
+      if (!stepRenderer) {
+        const DWORD bg = px[static_cast<size_t>(stepAt.r.top) * first.width + stepAt.r.left - 1];
+        const COLORREF background = RGB((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF);
+        stepRenderer.reset(new TLineRenderer(step, background));
+        itemRenderer.reset(new TLineRenderer(item, background));
+      }
+      std::vector<std::string> whole;
+      for (const std::string& t : items)
+        if (itemRenderer->Fits(t)) whole.push_back(t);
+      shownStep = ShownAmong(first, px, stepAt, *stepRenderer, kFileStepLines);
+      shownItem = ShownAmong(first, px, itemAt, *itemRenderer, whole);
+      good = !shownStep.empty() && !shownItem.empty();
+    }
+    if (good) {
+      Log("file step pictured after " + std::to_string(tries) + " captures: " + shownStep +
+          " / " + shownItem);
+      Save(first, label);
+      return true;
+    }
+    first.Free();
+    Sleep(1);
+  }
+  Missing(label, "no capture showed the installation window in its file step (" +
+                     std::to_string(tries) + " tried)");
+  return false;
+}
+
 int Run() {
   std::string medium = ToWindowsPath(g_opt.medium);
   while (medium.size() > 3 && (medium.back() == '\\' || medium.back() == '/')) medium.pop_back();
@@ -336,7 +692,6 @@ int Run() {
   bool finished = false;
   double install_pressed = 0, finish_seen = 0;
   std::string destination;
-  std::string install_step_text;
   int boxes = 0;
   int quiet_looks = 0;
   TWindowWatch run_end(p, {"TReady", "TRebootForm", "#32770"});
@@ -385,22 +740,23 @@ int Run() {
       if (cls == "TInstall") {
         if (!pictured_install) {
           pictured_install = true;
-          if (Window step = w.FindNamed("Label2")) install_step_text = step.Text();
           Settle();
           Screenshot(w, cls);
-        } else if (!pictured_install_run && !g_opt.screenshots.empty()) {
-          // Once more while the run works (its step line has changed), when it takes long
-          // enough to be seen.
-          Window step = w.FindNamed("Label2");
-          if (step && step.Text() != install_step_text) {
-            pictured_install_run = true;
-            Screenshot(w, cls + "-run");
-          }
+        } else if (!pictured_install_run && !g_opt.screenshots.empty() &&
+                   IsFileStepLine(ShownText(w.FindNamed("Label2")))) {
+          // Once more while the run places the files.
+          pictured_install_run = true;
+          ScreenshotFileStep(w, cls + "-run", [&] { return run_end.Shows(); });
         }
         continue;
       }
       if (cls == "TReady") {
         if (finish_seen == 0) finish_seen = NowMs();
+        if (!pictured_install_run && !g_opt.screenshots.empty()) {
+          pictured_install_run = true;
+          Missing("TInstall-run", "the file step was over before the installation window "
+                                  "could be pictured in it");
+        }
         SampleMemory(p.Handle(), peak);
         Settle();
         Screenshot(w, cls);
