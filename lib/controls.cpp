@@ -35,21 +35,26 @@ void TLabel::SetShowAccelChar(bool on) {
 
 void TLabel::SetCursorHand() { handCursor_ = true; }
 
-void TLabel::SetCaptionPaced(const std::string& caption) {
+void TLabel::SetCaptionPaced(const std::string& caption, bool withNextChange) {
   caption_ = caption;
   if (!hwnd_) return;
   // Every text a window takes is a round trip to the window system; a text that the next one
   // replaces before the screen shows it need not make it.
   captionPending_ = true;
-  FramePacer().Paint(this, [this] {
+  auto paint = [this] {
     captionPending_ = false;
     // A line that cycles through a few texts is often back at the one on the screen by the
     // next frame: nothing to send or paint then.
     if (TWinControl::Caption() == caption_) return;
     // The window's own text handling only: the static control would paint itself at once.
     DefWindowProcA(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption_.c_str()));
-    PaintNow();
-  });
+    FramePacer().AfterKeptPaints([this] { PaintNow(); });
+  };
+  if (withNextChange) {
+    FramePacer().Keep(this, paint);
+  } else {
+    FramePacer().Paint(this, paint);
+  }
 }
 
 std::string TLabel::Caption() const {

@@ -22,8 +22,10 @@ class TLabel : public TWinControl {
   // For lines that a long handler changes many times a second: the window takes the text and
   // paints it through the program's frame pacer, at once when a screen frame has passed since
   // the last paint, else with the next frame or flush (only the latest text of a frame).
-  // Caption() gives the new text at once.
-  void SetCaptionPaced(const std::string& caption);
+  // Caption() gives the new text at once. withNextChange: the text goes to the screen only
+  // together with the next paced change of another control (or at the next flush), never on
+  // its own.
+  void SetCaptionPaced(const std::string& caption, bool withNextChange = false);
   std::string Caption() const override;
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 

@@ -21,22 +21,26 @@ bool TFramePacer::FramePassed(LONGLONG& mark) {
 }
 
 void TFramePacer::Paint(const void* key, std::function<void()> paint) {
-  bool kept = false;
+  Keep(key, std::move(paint));
+  Tick();
+}
+
+void TFramePacer::Keep(const void* key, std::function<void()> paint) {
   for (auto& p : pending_) {
     if (p.first == key) {
       p.second = std::move(paint);
-      kept = true;
-      break;
+      return;
     }
   }
-  if (!kept) pending_.emplace_back(key, std::move(paint));
-  Tick();
+  pending_.emplace_back(key, std::move(paint));
 }
 
 void TFramePacer::Tick() {
   if (pending_.empty()) return;
   if (NowMs() - lastPaint_ >= FrameMs) RunPending();
 }
+
+void TFramePacer::AfterKeptPaints(std::function<void()> f) { afterKept_.push_back(std::move(f)); }
 
 void TFramePacer::Forget(const void* key) {
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
@@ -59,6 +63,9 @@ void TFramePacer::RunPending() {
   std::vector<std::pair<const void*, std::function<void()>>> run;
   run.swap(pending_);
   for (auto& p : run) p.second();
+  std::vector<std::function<void()>> after;
+  after.swap(afterKept_);
+  for (auto& f : after) f();
   lastPaint_ = NowMs();
 }
 

@@ -28,12 +28,22 @@ class TFramePacer {
   // Keeps paint as the next paint of key (replacing one kept before); runs every kept paint
   // when a frame has passed since the last paint.
   void Paint(const void* key, std::function<void()> paint);
+  // Keeps paint as the next paint of key like Paint, but runs nothing now, even when a frame has
+  // passed: for the first of two changes made one right after the other that belong together
+  // (a step line and the item line that follows it), so that no frame shows it without the
+  // second. It runs with the next paint (the second change's), or at the next flush.
+  void Keep(const void* key, std::function<void()> paint);
   // Runs every kept paint now, in the order their keys were first kept, and has the system put
   // what the program painted on the screen: a program that is about to wait for something else
   // (a program it started) would otherwise leave it in the window system's buffer.
   void Flush();
   // Runs the kept paints when a frame has passed since the last paint.
   void Tick();
+  // For a kept paint while it runs: f runs once every kept paint has run. Paints that give
+  // windows new texts leave the drawing to this, so that the windows take their texts one right
+  // after the other: two lines that change together never hold an old and a new text for the
+  // time one of them takes to draw.
+  void AfterKeptPaints(std::function<void()> f);
   // Drops the kept paint of key (a control that goes away).
   void Forget(const void* key);
   bool Pending() const { return !pending_.empty(); }
@@ -47,6 +57,7 @@ class TFramePacer {
   void RunPending();
 
   std::vector<std::pair<const void*, std::function<void()>>> pending_;
+  std::vector<std::function<void()>> afterKept_;
   LONGLONG lastPaint_;
 };
 

@@ -30,7 +30,12 @@ namespace {
 // its next step, waits for a program or shows a box.
 class TInstallDisplay : public TProgressDisplay {
  public:
-  void SetStepLine(const std::string& text) override { Install->Label2.SetCaptionPaced(text); }
+  // Every step line is followed by an item line (or by the flush at the step's end): painted on
+  // its own, a new step line could stand for a frame above the last step's item line ("Setup
+  // kopiert Dateien..." above "... wird extrahiert..."), a pair the run never shows.
+  void SetStepLine(const std::string& text) override {
+    Install->Label2.SetCaptionPaced(text, true);
+  }
   void SetItemLine(const std::string& text) override { Install->Label5.SetCaptionPaced(text); }
   void SetBarPosition(int position) override { Install->ProgressBar1.SetPositionPaced(position); }
   void SwitchBarToPercent() override {

@@ -149,6 +149,63 @@ TEST(InstallInput, CancelDuringAnExtractionChangesNothing) {
   RemoveInstalledUninstaller(app);
 }
 
+// The lines change together: whenever the window holds a step line of the file step, the item
+// line belongs to it (a file being extracted, the folders being made or a file being copied, an
+// extracted copy being removed), never the item line of the step before. Watched all through
+// the file step of a medium of a few hundred files, where the lines change far more often than
+// the screen shows them.
+TEST(InstallInput, TheItemLineAlwaysBelongsToTheStepLine) {
+  const std::string app = UniqueAppName("pairs");
+  Medium m("input-pairs");
+  TempFolder t("input-pairs-target");
+  const std::string dest = t.Path("App");
+  BuildMedium(m, app, "[Directories]\r\nFolderCount=0\r\n");
+
+  Program p = m.StartSetup();
+  Window install = WalkToInstall(p, dest);
+  const Window step = install.Named("Label2"), item = install.Named("Label5");
+  auto endsWith = [](const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+  struct Pair {
+    const char* step;
+    std::vector<std::string> itemEnds;  // what the item line may end with under it
+  };
+  const std::vector<Pair> pairs = {
+      {kExtracting, {"\" wird extrahiert..."}},
+      {"Setup kopiert Dateien...", {"Verzeichnisse aktualisieren...", "\" wird kopiert..."}},
+      {"Setup entfernt temporäre Dateien...", {"\" wird entfernt..."}}};
+  std::vector<std::string> wrong;
+  int seen = 0;
+  std::string lastStep, lastItem;
+  const DWORD start = GetTickCount();
+  while (!FindTopLevel({"TReady", "", p.Pid()}) && p.Running() &&
+         GetTickCount() - start < kRunTimeoutMs) {
+    // Two windows cannot take their texts at one instant: a pair is judged only when it stood
+    // for two looks a millisecond apart, not while the window was taking a new pair.
+    const std::string s = HeldText(step), i = HeldText(item);
+    const bool stood = s == lastStep && i == lastItem;
+    lastStep = s;
+    lastItem = i;
+    Sleep(1);
+    if (!stood) continue;
+    for (const Pair& pair : pairs) {
+      if (s != pair.step) continue;
+      ++seen;
+      bool fits = false;
+      for (const std::string& end : pair.itemEnds) fits = fits || endsWith(i, end);
+      if (!fits && wrong.size() < 5) wrong.push_back(s + " / " + i);
+    }
+  }
+  EXPECT_GT(seen, 20) << "the file step was hardly seen";
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+  Window ready = WaitWindow(p, "TReady", "", kRunTimeoutMs);
+  ready.Child("Button", "&Beenden").Click();
+  p.WaitExit();
+  ExpectCompleteInstallation(app, dest);
+  RemoveInstalledUninstaller(app);
+}
+
 // The close box during an extraction asks the quit prompt while the run waits at that point.
 // No: the run goes on unchanged to the finish page. Yes: the run still goes on to its end and
 // makes everything, then the program ends without showing the finish page.

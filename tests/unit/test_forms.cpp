@@ -126,6 +126,33 @@ TEST_F(FormsTest, PacedLabelTextReachesTheWindowByTheFlush) {
   EXPECT_EQ(f.Label1.Caption(), "Datei 2");
 }
 
+// A line kept for the next change (a step line before its item line) is not painted when it is
+// set, however long ago the last paint was: it goes with the other line's paint, or with a
+// flush.
+TEST_F(FormsTest, APacedLineKeptForTheNextChangeGoesWithIt) {
+  TTestForm f;
+  TLabel item{&f, "Label2", 10, 150, 200, 13, "Posten 1"};
+  f.Show();
+  auto windowText = [](const TLabel& l) {
+    char b[64] = {0};
+    GetWindowTextA(l.Handle(), b, sizeof b);
+    return std::string(b);
+  };
+  f.Label1.SetCaptionPaced("Schritt 1");
+  FramePacer().Flush();
+  Sleep(2 * TFramePacer::FrameMs);  // a frame has passed since the last paint
+  f.Label1.SetCaptionPaced("Schritt 2", true);
+  EXPECT_EQ(f.Label1.Caption(), "Schritt 2");
+  EXPECT_EQ(windowText(f.Label1), "Schritt 1");
+  item.SetCaptionPaced("Posten 2");  // a frame has passed: both are painted now
+  EXPECT_EQ(windowText(f.Label1), "Schritt 2");
+  EXPECT_EQ(windowText(item), "Posten 2");
+
+  f.Label1.SetCaptionPaced("Schritt 3", true);
+  FramePacer().Flush();
+  EXPECT_EQ(windowText(f.Label1), "Schritt 3");
+}
+
 TEST_F(FormsTest, ErrorLeavingAHandlerShowsTheStandardErrorBox) {
   struct Case {
     const char* message;
