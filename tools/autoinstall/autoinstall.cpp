@@ -435,6 +435,17 @@ bool NamesPayloadFile(const std::string& item) {
   return false;
 }
 
+// Whether the item line is one that the step line stands above: a file being extracted under
+// "Setup extrahiert Dateien...", a file being copied under "Setup kopiert Dateien...".
+bool ItemBelongsToStep(const std::string& step, const std::string& item) {
+  auto endsWith = [&](const std::string& end) {
+    return item.size() >= end.size() && item.compare(item.size() - end.size(), end.size(), end) == 0;
+  };
+  if (step == kFileStepLines[0]) return endsWith("\" wird extrahiert...");
+  if (step == kFileStepLines[1]) return endsWith("\" wird kopiert...");
+  return false;
+}
+
 // Whether the installation window's bar stands part-way in the picture: during the file step it
 // fills from the left in one colour, so its first and last inner columns differ only then. The
 // bar is drawn on the window itself (it has no window of its own to ask for its place): at 50,201
@@ -652,7 +663,7 @@ bool ScreenshotFileStep(const Window& w, const std::string& label, Ended ended) 
         if (itemRenderer->Fits(t)) whole.push_back(t);
       shownStep = ShownAmong(first, px, stepAt, *stepRenderer, kFileStepLines);
       shownItem = ShownAmong(first, px, itemAt, *itemRenderer, whole);
-      good = !shownStep.empty() && !shownItem.empty();
+      good = !shownStep.empty() && !shownItem.empty() && ItemBelongsToStep(shownStep, shownItem);
     }
     if (good) {
       Log("file step pictured after " + std::to_string(tries) + " captures: " + shownStep +
