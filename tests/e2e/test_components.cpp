@@ -61,26 +61,50 @@ std::string Describe(const std::string& app, const std::string& componentInstall
 
 }  // namespace
 
-// Two component programs, each in its own folder below the work folder, one after the other and
+// A component program of the inner archive: its entries (the first is the stand-in program, the
+// others are data files) and its command text in "$$exec.ini".
+struct ComponentCase {
+  std::vector<std::string> entries;
+  std::string executable;
+  std::string arguments;  // as the program sees them
+};
+
+struct ComponentsCase {
+  const char* name;
+  std::vector<ComponentCase> components;
+};
+
+class ComponentPrograms : public ::testing::TestWithParam<ComponentsCase> {};
+
+// The component programs, each in its own folder below the work folder, one after the other and
 // each waited for; then, after the rest of the run, the follow-up program of the medium in the
 // medium's folder; the one with another style does not run.
-TEST(Components, ComponentAndFollowUpProgramsRunInOrderAndAreWaitedFor) {
-  const std::string app = UniqueAppName("components");
+TEST_P(ComponentPrograms, RunInOrderAndAreWaitedForThenTheFollowUpProgram) {
+  const ComponentsCase& c = GetParam();
+  const std::string app = UniqueAppName(std::string("components ") + c.name);
   Medium m("components");
   TempFolder t("components-target");
   const std::string log = t.Path("marker.log");
   SetEnvironmentVariableA("VELKIN_MARKER_LOG", log.c_str());
   const std::string dest = t.Path("App");
   const std::string marker = Json(MarkerUnixPath());
+  std::string components;
+  for (const ComponentCase& comp : c.components) {
+    std::string files;
+    for (const std::string& entry : comp.entries) {
+      files += files.empty() ? "" : ", ";
+      files += "{\"name\": " + Json(entry) + ", " +
+               (files.empty() ? "\"source\": " + marker
+                              : "\"content\": " + Json("Daten von " + entry)) +
+               "}";
+    }
+    components += components.empty() ? "" : ", ";
+    components += "{\"files\": [" + files + "], \"executable\": " + Json(comp.executable) + "}";
+  }
   m.Build(Describe(app,
                    "[ComponentInstall]\r\nCmpCount=2\r\nCmpFile1=Treiber\\install.exe /s\r\n"
                    "ExStyle2=before_inst\r\nCmpFile2=Treiber\\install.exe /vorher\r\n",
-                   ", \"components\": ["
-                   "{\"files\": [{\"name\": \"setup.exe\", \"source\": " + marker + "}, "
-                   "{\"name\": \"data.cab\", \"content\": \"Daten\"}], "
-                   "\"executable\": \"setup.exe /q\"}, "
-                   "{\"files\": [{\"name\": \"upd.exe\", \"source\": " + marker + "}], "
-                   "\"executable\": \"upd.exe\"}]"));
+                   ", \"components\": [" + components + "]"));
   CreateFolders(m.Path("Treiber"));
   CopyOneFile(ToWindowsPath(MarkerUnixPath()), m.Path("Treiber\\install.exe"));
 
@@ -92,19 +116,36 @@ TEST(Components, ComponentAndFollowUpProgramsRunInOrderAndAreWaitedFor) {
 
   const std::string w = Lower(WorkFolder());
   const std::string med = Lower(m.Folder());
-  EXPECT_EQ(LogLines(log), (std::vector<std::string>{
-                               "start|" + w + "\\apprun1|" + w + "\\apprun1\\setup.exe|/q",
-                               "end|/q",
-                               "start|" + w + "\\apprun2|" + w + "\\apprun2\\upd.exe|",
-                               "end|",
-                               "start|" + med + "|" + med + "\\treiber\\install.exe|/s",
-                               "end|/s",
-                           }));
+  std::vector<std::string> expected;
+  for (size_t n = 1; n <= c.components.size(); ++n) {
+    const ComponentCase& comp = c.components[n - 1];
+    const std::string folder = w + "\\apprun" + std::to_string(n);
+    expected.push_back("start|" + folder + "|" + folder + "\\" + Lower(comp.entries.front()) +
+                       "|" + comp.arguments);
+    expected.push_back("end|" + comp.arguments);
+  }
+  expected.push_back("start|" + med + "|" + med + "\\treiber\\install.exe|/s");
+  expected.push_back("end|/s");
+  EXPECT_EQ(LogLines(log), expected);
   EXPECT_EQ(ReadFileBytes(dest + "\\a.txt").value_or("<fehlt>"), "a");
   // The programs' folders, the inner archive and its control file are gone with the work folder.
   EXPECT_FALSE(FolderExists(WorkFolder()));
   SetEnvironmentVariableA("VELKIN_MARKER_LOG", nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, ComponentPrograms,
+    ::testing::Values(
+        ComponentsCase{"TwoPrograms",
+                       {{{"setup.exe", "data.cab"}, "setup.exe /q", "/q"},
+                        {{"upd.exe"}, "upd.exe", ""}}},
+        // Three programs: the first of two entries with an argument, the last named without its
+        // ".exe" and with two data entries of its own.
+        ComponentsCase{"ThreePrograms",
+                       {{{"setup.exe", "data.cab"}, "setup.exe /q", "/q"},
+                        {{"upd.exe"}, "upd.exe", ""},
+                        {{"dxsetup.exe", "dx.cab", "dx.inf"}, "dxsetup /silent", "/silent"}}}),
+    [](const ::testing::TestParamInfo<ComponentsCase>& info) { return info.param.name; });
 
 // An archive without an inner archive: the ZIP component reports the missing archive file, the
 // run goes on; a CmpCount that is no number then stops the run before the record is saved.
