@@ -39,10 +39,10 @@ class TFramePacer {
   void Flush();
   // Runs the kept paints when a frame has passed since the last paint.
   void Tick();
-  // For a kept paint while it runs: f runs once every kept paint has run. Paints that give
-  // windows new texts leave the drawing to this, so that the windows take their texts one right
-  // after the other: two lines that change together never hold an old and a new text for the
-  // time one of them takes to draw.
+  // Called by a kept paint while it runs: f runs once every kept paint of this run has run.
+  // Paints that give windows new texts leave their drawing to it, so that the windows take
+  // their texts one right after the other: two lines that change together never hold an old
+  // and a new text for the time one of them takes to draw.
   void AfterKeptPaints(std::function<void()> f);
   // Drops the kept paint of key (a control that goes away).
   void Forget(const void* key);

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "classes.h"
@@ -16,8 +18,8 @@ constexpr DWORD kValueBuffer = 2048;
 
 // Reads a list of zero-terminated entries ending with an empty one into buf, growing it until
 // the whole list fits; read(buffer, size) is the profile function. Returns the used length.
-template <class Text, class Read>
-DWORD ReadWholeList(Text& buf, Read read) {
+template <class Read>
+DWORD ReadWholeList(std::string& buf, Read read) {
   for (;;) {
     const DWORD n = read(&buf[0], static_cast<DWORD>(buf.size()));
     // A full buffer is reported as size - 2; then the list may have been cut.
@@ -61,11 +63,10 @@ std::wstring Wide(const std::string& s) {
 // An answer as the A functions hand it over: converted into a buffer of 2048 characters.
 std::string Ansi(const std::wstring& w) {
   if (w.empty()) return std::string();
-  std::string a(kValueBuffer - 1, '\0');
-  const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), &a[0],
-                                    static_cast<int>(a.size()), nullptr, nullptr);
-  a.resize(n > 0 ? static_cast<size_t>(n) : a.size());
-  return a;
+  char a[kValueBuffer - 1] = {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), a,
+                                    static_cast<int>(sizeof a), nullptr, nullptr);
+  return std::string(a, n > 0 ? static_cast<size_t>(n) : sizeof a);
 }
 
 // The characters that the profile functions take off both ends of a name, a value or a name
@@ -79,11 +80,23 @@ std::wstring TrimProfileBlanks(const std::wstring& s) {
   return s.substr(b, e - b);
 }
 
-// Names match without regard to the case of A to Z only.
-std::wstring NameKey(std::wstring s) {
-  for (wchar_t& c : s)
+// Names match without regard to the case of A to Z only. The key holds an ASCII character as
+// one byte and any other as the byte 0xFF and its two bytes, so that every name has a key of its
+// own and the usual ASCII names take no more room than in ANSI.
+std::string NameKey(const std::wstring& s) {
+  std::string key;
+  key.reserve(s.size());
+  for (wchar_t c : s) {
     if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  return s;
+    if (c < 0x80) {
+      key += static_cast<char>(c);
+    } else {
+      key += '\xFF';
+      key += static_cast<char>((c >> 8) & 0xFF);
+      key += static_cast<char>(c & 0xFF);
+    }
+  }
+  return key;
 }
 
 // A value or default as the profile functions copy it into the caller's buffer of 2048
@@ -191,50 +204,68 @@ TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
   }
   // A section's list is never longer than the file: a buffer of the file's size takes the
   // longest one in one read (a long list of files would otherwise be read again and again while
-  // the buffer grows).
-  size_t size = 65536;
-  if (data.nFileSizeHigh == 0 && data.nFileSizeLow + size_t{4} > size)
-    size = data.nFileSizeLow + size_t{4};
-  std::wstring entries(size, L'\0');
+  // the buffer grows). It is left uninitialised: the profile functions fill only a part of it,
+  // and the pages they never write take no memory.
+  DWORD size = 65536;
+  if (data.nFileSizeHigh == 0 && data.nFileSizeLow < 0x7FFFFFF0 && data.nFileSizeLow + 4 > size)
+    size = data.nFileSizeLow + 4;
+  std::unique_ptr<wchar_t[]> buffer;
+  // Fills the buffer through read(buffer, size), growing it until the whole list fits; the
+  // list's entries, each ended by a NUL.
+  auto readList = [&](auto read) {
+    for (;;) {
+      if (!buffer) buffer.reset(new wchar_t[size]);
+      const DWORD n = read(buffer.get(), size);
+      // A full buffer is reported as size - 2; then the list may have been cut.
+      if (n + 2 < size) return std::wstring_view(buffer.get(), n);
+      buffer.reset();
+      size *= 2;
+    }
+  };
+  // Calls f for each entry of a list.
+  auto forEachEntry = [](std::wstring_view list, auto f) {
+    for (size_t i = 0; i < list.size();) {
+      size_t end = list.find(L'\0', i);
+      if (end == std::wstring_view::npos) end = list.size();
+      f(list.substr(i, end - i));
+      i = end + 1;
+    }
+  };
 
   // The lines before the first section header form a section without a name, which the
   // profile functions do not list; it is asked for like any other.
   std::vector<std::wstring> names{std::wstring()};
-  const DWORD listed = ReadWholeList(entries, [&](wchar_t* b, DWORD n) {
-    return GetPrivateProfileSectionNamesW(b, n, file.c_str());
-  });
-  for (size_t i = 0; i < listed;) {
-    const size_t end = entries.find(L'\0', i);
-    if (end > i) names.push_back(entries.substr(i, end - i));
-    i = end + 1;
-  }
+  forEachEntry(readList([&](wchar_t* b, DWORD n) {
+                 return GetPrivateProfileSectionNamesW(b, n, file.c_str());
+               }),
+               [&](std::wstring_view name) {
+                 if (!name.empty()) names.emplace_back(name);
+               });
 
   for (const std::wstring& name : names) {
     // The profile functions answer every spelling of a name from its first section.
-    const std::wstring sectionKey = NameKey(name);
+    const std::string sectionKey = NameKey(name);
     if (sections_.count(sectionKey)) continue;
     TSection& keys = sections_[sectionKey];
-    const DWORD n = ReadWholeList(entries, [&](wchar_t* b, DWORD room) {
+    const std::wstring_view list = readList([&](wchar_t* b, DWORD room) {
       return GetPrivateProfileSectionW(name.c_str(), b, room, file.c_str());
     });
-    for (size_t i = 0; i < n;) {
-      const size_t end = entries.find(L'\0', i);
-      const std::wstring line = entries.substr(i, end - i);
-      i = end + 1;
+    forEachEntry(list, [&](std::wstring_view line) {
       const size_t eq = line.find(L'=');
-      const std::wstring keyName = line.substr(0, eq);
-      if (UnlistedKey(keyName)) continue;
-      TKey k;
-      k.hasValue = eq != std::wstring::npos;
-      if (k.hasValue) k.value = line.substr(eq + 1);
+      const std::wstring keyName(line.substr(0, eq));
+      if (UnlistedKey(keyName)) return;
       // The first line of a name answers for it, also a line without a value.
-      keys.emplace(NameKey(keyName), std::move(k));
-    }
+      const auto added = keys.try_emplace(NameKey(keyName));
+      if (!added.second) return;
+      added.first->second = eq == std::wstring_view::npos
+                                ? std::string(1, '\0')
+                                : Ansi(CopyEntry(std::wstring(line.substr(eq + 1))));
+    });
   }
 }
 
-const TMemIniFile::TKey* TMemIniFile::Find(const std::string& section, const std::string& key,
-                                           bool& fromFile) const {
+const std::string* TMemIniFile::Find(const std::string& section, const std::string& key,
+                                     bool& fromFile) const {
   const std::wstring k = TrimProfileBlanks(Wide(key));
   fromFile = fromFile_ || UnlistedKey(k);
   if (fromFile) return nullptr;
@@ -247,15 +278,15 @@ const TMemIniFile::TKey* TMemIniFile::Find(const std::string& section, const std
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
                                     const std::string& def) const {
   bool fromFile;
-  const TKey* k = Find(section, key, fromFile);
+  const std::string* answer = Find(section, key, fromFile);
   if (fromFile) return TIniFile(fileName_).ReadString(section, key, def);
-  if (k && k->hasValue) return Ansi(CopyEntry(k->value));
+  if (answer && !IsNoValue(*answer)) return *answer;
   return Ansi(CopyDefault(Wide(def)));
 }
 
 bool TMemIniFile::ValueExists(const std::string& section, const std::string& key) const {
   bool fromFile;
-  const TKey* k = Find(section, key, fromFile);
+  const std::string* answer = Find(section, key, fromFile);
   if (fromFile) return TIniFile(fileName_).ValueExists(section, key);
-  return k && k->hasValue;
+  return answer && !IsNoValue(*answer);
 }

@@ -91,17 +91,20 @@ public:
   bool ValueExists(const std::string& section, const std::string& key) const override;
 
 private:
-  struct TKey {
-    bool hasValue = false;
-    std::wstring value;  // as the file holds it: quotes kept, not cut
-  };
-  using TSection = std::unordered_map<std::wstring, TKey>;
+  // Per key, what reading it gives: its value without quotes, cut, in ANSI; or, for a line of
+  // the name without "=", a single NUL, which no value can be (values end at their first NUL).
+  using TSection = std::unordered_map<std::string, std::string>;
+  static bool IsNoValue(const std::string& answer) {
+    return answer.size() == 1 && answer[0] == '\0';
+  }
 
-  // The first line of the key's name, or nullptr; fromFile is set when the key is one that only
-  // the profile functions can answer.
-  const TKey* Find(const std::string& section, const std::string& key, bool& fromFile) const;
+  // What reading the key gives (a single NUL for a line without a value), or nullptr when the
+  // section holds no line of the key's name; fromFile is set when the key is one that only the
+  // profile functions can answer.
+  const std::string* Find(const std::string& section, const std::string& key,
+                          bool& fromFile) const;
 
   bool fromFile_ = false;  // the file is missing (or no file): every question goes to it
-  // Section and key names trimmed, A to Z upper-cased.
-  std::unordered_map<std::wstring, TSection> sections_;
+  // Section and key names trimmed and with A to Z upper-cased, one byte per ASCII character.
+  std::unordered_map<std::string, TSection> sections_;
 };
