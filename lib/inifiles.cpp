@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -60,20 +61,27 @@ std::wstring Wide(const std::string& s) {
   return w;
 }
 
-// An answer as the A functions hand it over: converted into a buffer of 2048 characters.
-std::string Ansi(const std::wstring& w) {
-  if (w.empty()) return std::string();
+// Appends an answer as the A functions hand it over: converted into a buffer of 2048
+// characters.
+void AppendAnsi(std::string& out, std::wstring_view w) {
+  if (w.empty()) return;
   char a[kValueBuffer - 1] = {};
   const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), a,
                                     static_cast<int>(sizeof a), nullptr, nullptr);
-  return std::string(a, n > 0 ? static_cast<size_t>(n) : sizeof a);
+  out.append(a, n > 0 ? static_cast<size_t>(n) : sizeof a);
+}
+
+std::string Ansi(std::wstring_view w) {
+  std::string a;
+  AppendAnsi(a, w);
+  return a;
 }
 
 // The characters that the profile functions take off both ends of a name, a value or a name
 // asked for.
 bool IsProfileBlank(wchar_t c) { return c == L' ' || (c >= 9 && c <= 13) || c == 26; }
 
-std::wstring TrimProfileBlanks(const std::wstring& s) {
+std::wstring_view TrimProfileBlanks(std::wstring_view s) {
   size_t b = 0, e = s.size();
   while (b < e && IsProfileBlank(s[b])) ++b;
   while (e > b && IsProfileBlank(s[e - 1])) --e;
@@ -83,7 +91,7 @@ std::wstring TrimProfileBlanks(const std::wstring& s) {
 // Names match without regard to the case of A to Z only. The key holds an ASCII character as
 // one byte and any other as the byte 0xFF and its two bytes, so that every name has a key of its
 // own and the usual ASCII names take no more room than in ANSI.
-std::string NameKey(const std::wstring& s) {
+std::string NameKey(std::wstring_view s) {
   std::string key;
   key.reserve(s.size());
   for (wchar_t c : s) {
@@ -105,24 +113,24 @@ std::string NameKey(const std::wstring& s) {
 // dropped when the rest was not longer than the buffer. That is the closing quote, but for a rest
 // of exactly 2048 characters, which loses the last character inside the quotes; a longer value
 // keeps what fits after the opening quote.
-std::wstring CopyEntry(const std::wstring& v) {
+std::wstring_view CopyEntry(std::wstring_view v) {
   const size_t len = kValueBuffer;
   const bool quoted = v.size() > 1 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0];
-  const std::wstring rest = quoted ? v.substr(1) : v;
-  std::wstring out = rest.substr(0, len - 1);
-  if (quoted && len >= rest.size()) out.pop_back();
+  const std::wstring_view rest = quoted ? v.substr(1) : v;
+  std::wstring_view out = rest.substr(0, len - 1);
+  if (quoted && len >= rest.size()) out.remove_suffix(1);
   return out;
 }
 
 // A default as the profile functions hand it over: without trailing blanks (the first character
 // always stays), then copied like a value.
-std::wstring CopyDefault(std::wstring d) {
-  while (d.size() > 1 && d.back() == L' ') d.pop_back();
+std::wstring_view CopyDefault(std::wstring_view d) {
+  while (d.size() > 1 && d.back() == L' ') d.remove_suffix(1);
   return CopyEntry(d);
 }
 
 // A key that the profile functions answer but never list: a comment line's or an empty name.
-bool UnlistedKey(const std::wstring& trimmedKey) {
+bool UnlistedKey(std::wstring_view trimmedKey) {
   return trimmedKey.empty() || trimmedKey[0] == L';';
 }
 
@@ -210,6 +218,9 @@ TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
   if (data.nFileSizeHigh == 0 && data.nFileSizeLow < 0x7FFFFFF0 && data.nFileSizeLow + 4 > size)
     size = data.nFileSizeLow + 4;
   std::unique_ptr<wchar_t[]> buffer;
+  CPINFO codePage = {};
+  const size_t maxCharBytes =
+      GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize > 1 ? codePage.MaxCharSize : 1;
   // Fills the buffer through read(buffer, size), growing it until the whole list fits; the
   // list's entries, each ended by a NUL.
   auto readList = [&](auto read) {
@@ -246,47 +257,67 @@ TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
     // The profile functions answer every spelling of a name from its first section.
     const std::string sectionKey = NameKey(name);
     if (sections_.count(sectionKey)) continue;
-    TSection& keys = sections_[sectionKey];
+    TSection& section = sections_[sectionKey];
     const std::wstring_view list = readList([&](wchar_t* b, DWORD room) {
       return GetPrivateProfileSectionW(name.c_str(), b, room, file.c_str());
     });
+    // Room for all answers at once: an answer is never longer than its line, in bytes per
+    // character of the ANSI code page.
+    section.Answers.reserve(list.size() * maxCharBytes);
+    section.Keys.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), L'\0')) + 1);
     forEachEntry(list, [&](std::wstring_view line) {
       const size_t eq = line.find(L'=');
-      const std::wstring keyName(line.substr(0, eq));
+      const std::wstring_view keyName = line.substr(0, eq);
       if (UnlistedKey(keyName)) return;
       // The first line of a name answers for it, also a line without a value.
-      const auto added = keys.try_emplace(NameKey(keyName));
+      const auto added = section.Keys.try_emplace(NameKey(keyName));
       if (!added.second) return;
-      added.first->second = eq == std::wstring_view::npos
-                                ? std::string(1, '\0')
-                                : Ansi(CopyEntry(std::wstring(line.substr(eq + 1))));
+      TAnswer& answer = added.first->second;
+      answer.Offset = static_cast<uint32_t>(section.Answers.size());
+      if (eq == std::wstring_view::npos) {
+        answer.Length = kNoValue;
+      } else {
+        AppendAnsi(section.Answers, CopyEntry(line.substr(eq + 1)));
+        answer.Length = static_cast<uint32_t>(section.Answers.size() - answer.Offset);
+      }
     });
   }
 }
 
-const std::string* TMemIniFile::Find(const std::string& section, const std::string& key,
-                                     bool& fromFile) const {
-  const std::wstring k = TrimProfileBlanks(Wide(key));
-  fromFile = fromFile_ || UnlistedKey(k);
-  if (fromFile) return nullptr;
+TMemIniFile::TLookup TMemIniFile::Find(const std::string& section, const std::string& key,
+                                       std::string_view& value) const {
+  const std::wstring k(TrimProfileBlanks(Wide(key)));
+  if (fromFile_ || UnlistedKey(k)) return TLookup::FromFile;
   const auto s = sections_.find(NameKey(TrimProfileBlanks(Wide(section))));
-  if (s == sections_.end()) return nullptr;
-  const auto v = s->second.find(NameKey(k));
-  return v == s->second.end() ? nullptr : &v->second;
+  if (s == sections_.end()) return TLookup::Missing;
+  const auto v = s->second.Keys.find(NameKey(k));
+  if (v == s->second.Keys.end()) return TLookup::Missing;
+  if (v->second.Length == kNoValue) return TLookup::NoValue;
+  value = std::string_view(s->second.Answers).substr(v->second.Offset, v->second.Length);
+  return TLookup::Value;
 }
 
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
                                     const std::string& def) const {
-  bool fromFile;
-  const std::string* answer = Find(section, key, fromFile);
-  if (fromFile) return TIniFile(fileName_).ReadString(section, key, def);
-  if (answer && !IsNoValue(*answer)) return *answer;
-  return Ansi(CopyDefault(Wide(def)));
+  std::string_view value;
+  switch (Find(section, key, value)) {
+    case TLookup::FromFile:
+      return TIniFile(fileName_).ReadString(section, key, def);
+    case TLookup::Value:
+      return std::string(value);
+    default:
+      return Ansi(CopyDefault(Wide(def)));
+  }
 }
 
 bool TMemIniFile::ValueExists(const std::string& section, const std::string& key) const {
-  bool fromFile;
-  const std::string* answer = Find(section, key, fromFile);
-  if (fromFile) return TIniFile(fileName_).ValueExists(section, key);
-  return answer && !IsNoValue(*answer);
+  std::string_view value;
+  switch (Find(section, key, value)) {
+    case TLookup::FromFile:
+      return TIniFile(fileName_).ValueExists(section, key);
+    case TLookup::Value:
+      return true;
+    default:
+      return false;
+  }
 }

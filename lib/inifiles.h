@@ -7,7 +7,9 @@
 // name without a folder in the Windows folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class TStringList;
@@ -91,18 +93,27 @@ public:
   bool ValueExists(const std::string& section, const std::string& key) const override;
 
 private:
-  // Per key, what reading it gives: its value without quotes, cut, in ANSI; or, for a line of
-  // the name without "=", a single NUL, which no value can be (values end at their first NUL).
-  using TSection = std::unordered_map<std::string, std::string>;
-  static bool IsNoValue(const std::string& answer) {
-    return answer.size() == 1 && answer[0] == '\0';
-  }
+  // Where a key's answer lies in its section's answers: its value without quotes, cut, in
+  // ANSI. A line of the name without "=" has the length kNoValue.
+  struct TAnswer {
+    uint32_t Offset;
+    uint32_t Length;
+  };
+  static constexpr uint32_t kNoValue = 0xFFFFFFFF;
+  // A section's answers one after the other in one string, and where each key's lies: a list of
+  // thousands of files then takes one block of memory for its values, not one per value.
+  struct TSection {
+    std::string Answers;
+    std::unordered_map<std::string, TAnswer> Keys;
+  };
 
-  // What reading the key gives (a single NUL for a line without a value), or nullptr when the
-  // section holds no line of the key's name; fromFile is set when the key is one that only the
-  // profile functions can answer.
-  const std::string* Find(const std::string& section, const std::string& key,
-                          bool& fromFile) const;
+  enum class TLookup {
+    Value,     // value holds what reading the key gives
+    NoValue,   // the first line of the key's name has no "=": reading it gives the default
+    Missing,   // no line of the key's name in the section, or no such section
+    FromFile,  // a key that only the profile functions can answer
+  };
+  TLookup Find(const std::string& section, const std::string& key, std::string_view& value) const;
 
   bool fromFile_ = false;  // the file is missing (or no file): every question goes to it
   // Section and key names trimmed and with A to Z upper-cased, one byte per ASCII character.

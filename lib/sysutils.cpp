@@ -234,12 +234,14 @@ int PercentOf(int item, int count) {
 
 std::string ExpandFileName(const std::string& name) {
   if (name.empty()) return name;
-  std::string full(MAX_PATH, '\0');
-  DWORD n = GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-  if (n >= full.size()) {
-    full.assign(n, '\0');
-    n = GetFullPathNameA(name.c_str(), n, &full[0], nullptr);
-  }
+  // Into a buffer on the stack first: the result is kept (in the record, for one), and a string
+  // that was made MAX_PATH long and then cut would keep all that room.
+  char buf[MAX_PATH];
+  DWORD n = GetFullPathNameA(name.c_str(), sizeof buf, buf, nullptr);
+  if (n > 0 && n < sizeof buf) return std::string(buf, n);
+  if (n == 0) return name;
+  std::string full(n, '\0');
+  n = GetFullPathNameA(name.c_str(), n, &full[0], nullptr);
   if (n == 0 || n >= full.size()) return name;
   full.resize(n);
   return full;

@@ -244,6 +244,9 @@ TEST(SysUtilsFiles, ExpandFileName) {
       {"C:\\Daten\\z.txt", "C:\\Daten\\z.txt"},
       {"C:\\Daten\\", "C:\\Daten\\"},
       {"", ""},
+      // Longer than MAX_PATH: whole, never cut.
+      {root + "\\" + std::string(200, 'a') + "\\" + std::string(100, 'b') + "\\w.txt",
+       root + "\\" + std::string(200, 'a') + "\\" + std::string(100, 'b') + "\\w.txt"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandFileName(c.name), c.full) << c.name;
   SetCurrentDirectoryA(saved);
