@@ -322,6 +322,52 @@ TEST(Uninstall, FilesThatWereNotPlacedAreNotDeleted) {
   DeleteTree(uninstaller);
 }
 
+// Targets taken against the current folder of the copy (the destination): "C:..\x" lands one
+// folder above it, "C:sub\x" below it, and a dotted one where its dots lead. The record names
+// each by its full path, so the installed uninstaller, which runs in another folder, removes
+// exactly these files and leaves the file beside them.
+TEST(Uninstall, DriveRelativeTargetsAreRemovedAfterTheInstallation) {
+  const std::string app = "VelkinE2E laufwerk " + Pid();
+  Medium m("driverel");
+  TempFolder t("driverel-target");
+  const std::string dest = t.Path("App");
+  const std::string drive = dest.substr(0, 2);
+  const std::string inf = Lines({"[Settings]", "AppName=" + app, "Version=1.0", "Company=Firma",
+                                 "StandardReg=1", "CreateUninstallShortcut=0", "[Directories]",
+                                 "FolderCount=0", "[Registry]", "RegCount=0", "[Links]",
+                                 "LinkCount=0"});
+  m.Build(MediumJson(inf,
+                     {{drive + "..\\oben.txt", "oben"},
+                      {drive + "Unter\\unten.txt", "unten"},
+                      {"%selected%\\x\\..\\.\\punkt.txt", "punkt"}},
+                     ", \"uninstaller\": " + Json(UninstallExeUnix()), false));
+  WriteFileBytes(t.Path("daneben.txt"), "bleibt");
+
+  Program setup = m.StartSetup();
+  ClickThroughToInstall(setup, dest);
+  FinishAndEnd(setup, kRunTimeoutMs);
+  const std::string uninstaller = InstalledUninstaller(app);
+  ASSERT_TRUE(FileExists(uninstaller));
+  EXPECT_EQ(ReadFileBytes(t.Path("oben.txt")).value_or("<fehlt>"), "oben");
+  EXPECT_EQ(ReadFileBytes(dest + "\\Unter\\unten.txt").value_or("<fehlt>"), "unten");
+  EXPECT_EQ(ReadFileBytes(dest + "\\punkt.txt").value_or("<fehlt>"), "punkt");
+
+  Program p(uninstaller, "\"" + dest + "\\Uninstall.inf\"");
+  WaitWindow(p, "TWelcome", "Willkommen.").Child("Button", "&Ja").Click();
+  Window fertig = WaitWindow(p, "TFertig", "Fertig.", kRunTimeoutMs);
+  ExpectNoMessageBox(p);
+  fertig.Child("Button", "&Beenden").Click();
+  p.WaitExit();
+
+  EXPECT_FALSE(FileExists(t.Path("oben.txt")));
+  EXPECT_FALSE(FileExists(dest + "\\Unter\\unten.txt"));
+  EXPECT_FALSE(FileExists(dest + "\\punkt.txt"));
+  EXPECT_EQ(ReadFileBytes(t.Path("daneben.txt")).value_or("<fehlt>"), "bleibt");
+  EXPECT_FALSE(FileExists(dest + "\\Uninstall.inf"));
+  EXPECT_TRUE(WaitUntil([&] { return !FileExists(uninstaller); }, 30000));
+  DeleteTree(uninstaller);
+}
+
 // A record by hand: a DirCount that is no integer shows the finish page and then the error box;
 // the finish page's close box ends the program without the batch file.
 TEST(Uninstall, FinishCloseBoxKeepsTheUninstaller) {
