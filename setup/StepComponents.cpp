@@ -16,6 +16,11 @@ namespace {
 const char* const InnerArchiveEntry = "to_execute";
 const char* const InnerControlEntry = "$$exec.ini";
 
+// How often a start that the system refused for a passing reason is tried, and the pause
+// between the tries.
+constexpr int kStartAttempts = 4;
+constexpr DWORD kStartRetryPauseMs = 100;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -140,9 +145,18 @@ bool RunProgramAndWait(const TProgramStart& start, const std::string& currentFol
   commandLine.push_back('\0');
   // The window shows what the run did last while the program runs.
   FramePacer().Flush();
-  if (!CreateProcessA(start.Program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                      NORMAL_PRIORITY_CLASS, nullptr, currentFolder.c_str(), &startup, &process))
-    return false;
+  // A program that is missing or no program fails at once and for good, and is skipped. The
+  // system can also refuse a start for a passing reason: the new process ends in its own start-up,
+  // before it runs a line of the program, and the start reports an internal error (seen under
+  // Wine on a loaded machine). Such a start is tried again a few times, or the program would be
+  // lost without a word.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessA(start.Program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                       NORMAL_PRIORITY_CLASS, nullptr, currentFolder.c_str(), &startup, &process))
+      break;
+    if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) return false;
+    Sleep(kStartRetryPauseMs);
+  }
   // The installation goes on only when the program has ended, whatever it returns.
   WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hProcess);

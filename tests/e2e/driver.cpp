@@ -442,9 +442,16 @@ Program::Program(const std::string& exe, const std::string& args, const std::str
   PROCESS_INFORMATION pi = {};
   std::vector<char> buf(cmd.begin(), cmd.end());
   buf.push_back('\0');
-  if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      dir.empty() ? nullptr : dir.c_str(), &si, &pi))
-    Fail("Programm kann nicht gestartet werden: " + cmd + ": " + WinError());
+  // Under load Wine now and then refuses a start with an internal error (the new process ends
+  // in its own start-up); that start is tried again.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       dir.empty() ? nullptr : dir.c_str(), &si, &pi))
+      break;
+    if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 4)
+      Fail("Programm kann nicht gestartet werden: " + cmd + ": " + WinError());
+    Sleep(200);
+  }
   CloseHandle(pi.hThread);
   process_ = pi.hProcess;
   pid_ = pi.dwProcessId;
