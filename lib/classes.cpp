@@ -16,6 +16,11 @@ int TStringList::Add(const std::string& s) {
   return Count() - 1;
 }
 
+int TStringList::Add(std::string&& s) {
+  lines_.push_back(std::move(s));
+  return Count() - 1;
+}
+
 void TStringList::Insert(int index, const std::string& s) {
   if (index < 0 || index > Count())
     throw ERangeError("Listenindex überschreitet das Maximum (" + IntToStr(index) + ")");

@@ -9,6 +9,7 @@ public:
   TStringList() = default;
 
   int Add(const std::string& s);                // appends; returns the new line's index
+  int Add(std::string&& s);
   void Insert(int index, const std::string& s);  // 0 <= index <= Count()
   void Delete(int index);
   void Clear();

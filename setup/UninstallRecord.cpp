@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "Globals.h"
 #include "sysutils.h"
 
@@ -74,7 +76,9 @@ void AppendExtraFilesLines(TInstallContext& ctx) {
   if (ctx.ExtraFileCount == 0) return;
   ctx.Record.Add("[ExtraFiles]");
   ctx.Record.Add("ExtraCount=" + IntToStr(ctx.ExtraFileCount));
-  for (int i = 0; i < ctx.Scratch.Count(); ++i) ctx.Record.Add(ctx.Scratch[i]);
+  // The lines move over: a list of thousands of files is not held twice for the rest of the run.
+  for (int i = 0; i < ctx.Scratch.Count(); ++i) ctx.Record.Add(std::move(ctx.Scratch[i]));
+  ctx.Scratch.Clear();
 }
 
 void PlaceUninstaller(TInstallContext& ctx) {
