@@ -232,18 +232,31 @@ int PercentOf(int item, int count) {
   return static_cast<int>(static_cast<long long>(item) * 100 / count);
 }
 
-std::string ExpandFileName(const std::string& name) {
-  if (name.empty()) return name;
-  // Into a buffer on the stack first: the result is kept (in the record, for one), and a string
-  // that was made MAX_PATH long and then cut would keep all that room.
+void ExpandFileName(const std::string& name, std::string& full) {
+  // Into a buffer on the stack first, then into full, whose room is used again: a caller that
+  // expands a name per file keeps one string instead of making and dropping one each time.
   char buf[MAX_PATH];
-  DWORD n = GetFullPathNameA(name.c_str(), sizeof buf, buf, nullptr);
-  if (n > 0 && n < sizeof buf) return std::string(buf, n);
-  if (n == 0) return name;
-  std::string full(n, '\0');
-  n = GetFullPathNameA(name.c_str(), n, &full[0], nullptr);
-  if (n == 0 || n >= full.size()) return name;
-  full.resize(n);
+  DWORD n = name.empty() ? 0 : GetFullPathNameA(name.c_str(), sizeof buf, buf, nullptr);
+  if (n > 0 && n < sizeof buf) {
+    full.assign(buf, n);
+    return;
+  }
+  std::string longer;
+  if (n > 0) {
+    longer.assign(n, '\0');
+    n = GetFullPathNameA(name.c_str(), n, &longer[0], nullptr);
+  }
+  if (n == 0 || n >= longer.size()) {
+    full = name;
+    return;
+  }
+  longer.resize(n);
+  full = longer;
+}
+
+std::string ExpandFileName(const std::string& name) {
+  std::string full;
+  ExpandFileName(name, full);
   return full;
 }
 

@@ -91,6 +91,8 @@ std::string ExtractFileExt(const std::string& name);   // from the last '.' of t
 // drive-relative name is taken against the current folder (of that drive), "." and ".." and
 // doubled backslashes go. name itself when the system cannot make one.
 std::string ExpandFileName(const std::string& name);
+// The same into full (its room used again).
+void ExpandFileName(const std::string& name, std::string& full);
 std::string IncludeTrailingBackslash(const std::string& s);
 std::string ExcludeTrailingBackslash(const std::string& s);
 bool CreateDir(const std::string& dir);

@@ -24,6 +24,8 @@ void PlacePayloadFiles(TInstallContext& ctx) {
   // Files of one folder usually follow each other; the folder made or found for the previous
   // file needs no second look.
   std::string madeFolder;
+  // The full paths of each round, in strings that keep their room from round to round.
+  std::string folder, written, extractedFull;
   for (int n = 1; n <= count; ++n) {
     const std::string entry = IntToStr(n);
     const std::string targetSpec = ctx.ListFile->ReadString("Listfile", entry, "");
@@ -40,8 +42,12 @@ void PlacePayloadFiles(TInstallContext& ctx) {
     // The folder and the file that the copy writes, by their full paths: a target such as
     // "C:..\x.txt" is taken against the current folder of this moment (the destination folder,
     // since the extraction), and the uninstaller, which runs in another one, must find the file.
-    const std::string folder = target.Placeable ? ExpandFileName(target.Folder) : std::string();
-    const std::string written = target.Placeable ? ExpandFileName(target.Path) : std::string();
+    folder.clear();
+    written.clear();
+    if (target.Placeable) {
+      ExpandFileName(target.Folder, folder);
+      ExpandFileName(target.Path, written);
+    }
 
     show.SetStepLine("Setup kopiert Dateien...");
     show.SetItemLine("Verzeichnisse aktualisieren...");
@@ -53,7 +59,8 @@ void PlacePayloadFiles(TInstallContext& ctx) {
     // A target that is the extracted copy itself keeps it. Without a freshly extracted copy
     // nothing is copied or removed: a file that lies in the destination folder under the
     // entry's name is not ours and never replaces the target.
-    const bool inPlace = target.Placeable && AnsiSameText(written, ExpandFileName(extracted));
+    if (target.Placeable) ExpandFileName(extracted, extractedFull);
+    const bool inPlace = target.Placeable && AnsiSameText(written, extractedFull);
     bool placed = entryWritten && inPlace;
     if (entryWritten && target.Placeable && !inPlace) {
       if (longOperations) show.Flush();
