@@ -68,7 +68,7 @@ void PlacePayloadFiles(TInstallContext& ctx) {
     }
 
     // Only a file that was placed is recorded, by the full path of the file written. A target
-    // specification that names no file, an entry that is missing or damaged, or a copy that
+    // text that names no file, an entry that is missing or damaged, or a copy that
     // failed leaves the numbered lines without a path: the target (perhaps a file of the user's
     // that was there before) is not ours, and the uninstaller must not delete it.
     AppendFileLines(ctx, n, placed ? written : std::string());

@@ -5,7 +5,7 @@
 #include "InstallContext.h"
 
 // Step 4: for n = 1..N extracts entry n into the destination folder, resolves its target
-// target specification, records it, copies it to its target and deletes the extracted copy.
+// target text, records it, copies it to its target and deletes the extracted copy.
 void PlacePayloadFiles(TInstallContext& ctx);
 
 // Step 7: [ExtraDir] DirCount=<M> and, for each folder, its creation and its Dir<n> line. A

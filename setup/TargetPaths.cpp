@@ -110,7 +110,7 @@ TTarget TTargetPaths::ResolveTargetSpec(const std::string& targetSpec) {
     fileName = path.substr(d + 1);
   }
   // Without a folder of its own (no base and no destination folder) or without a file name the
-  // target specification names nothing that could be placed.
+  // target text names nothing that could be placed.
   if (fileName.empty() || folder.empty()) return t;
   t.Folder = folder;
   t.FileName = fileName;

@@ -1,4 +1,4 @@
-// Target specifications and folder placeholders.
+// Target texts and folder placeholders.
 //
 // The setup data name the places of payload files, the display icon and shortcut targets by short
 // path texts: "%windir%\System\x.dll" (a placeholder, then a path below its folder),
@@ -51,12 +51,12 @@ class TSystemFolderSource : public TFolderSource {
 extern const char* const ShellFoldersKey;  // \Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders
 extern const char* const VersionKey;       // \Software\Microsoft\Windows\CurrentVersion
 
-// A resolved target specification.
+// A resolved target text.
 struct TTarget {
   std::string Folder;    // ends with a backslash
-  std::string FileName;  // the target specification's file name
+  std::string FileName;  // the target text's file name
   std::string Path;      // Folder + FileName
-  // False when the target specification names nothing to place (empty, no file name); the other fields
+  // False when the target text names nothing to place (empty, no file name); the other fields
   // are empty then.
   bool Placeable = false;
 };
@@ -70,8 +70,8 @@ std::string WithTrailingBackslash(const std::string& s);
 // Empty when s holds no "%".
 std::string FirstToken(const std::string& s);
 
-// Resolves target specifications for one installation run and carries its base folder from one
-// target specification to the next (payload files, then the display icon, then the link targets).
+// Resolves target texts for one installation run and carries its base folder from one
+// target text to the next (payload files, then the display icon, then the link targets).
 class TTargetPaths {
  public:
   explicit TTargetPaths(TFolderSource& source) : source_(source) {}
@@ -80,12 +80,12 @@ class TTargetPaths {
   // for a token that matches no entry and for a folder that comes out empty.
   std::string GetSpecialFolderPath(const std::string& token);
 
-  // The base folder followed directly by the part of the target specification after its first
-  // backslash (the whole target specification when it holds none).
+  // The base folder followed directly by the part of the target text after its first
+  // backslash (the whole target text when it holds none).
   static std::string MakeReadyPath(const std::string& base, const std::string& targetSpec);
 
-  // Resolves one target specification against the base folder and updates the base folder when the
-  // target specification begins with a placeholder.
+  // Resolves one target text against the base folder and updates the base folder when the
+  // target text begins with a placeholder.
   TTarget ResolveTargetSpec(const std::string& targetSpec);
 
   // The text with its first placeholder replaced by the token's folder (an unknown token is

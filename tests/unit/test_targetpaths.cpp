@@ -1,4 +1,4 @@
-// Target specifications and folder placeholders, with the folders given by a fake source.
+// Target texts and folder placeholders, with the folders given by a fake source.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -116,8 +116,8 @@ TEST(MakeReadyPath, JoinsTheBaseWithThePartAfterTheFirstBackslash) {
   }
 }
 
-// One run: the target specifications in order, the base folder carried from one to the next.
-TEST(ResolveTargetSpec, ASequenceOfSpecificationsCarriesTheBaseFolder) {
+// One run: the target texts in order, the base folder carried from one to the next.
+TEST(ResolveTargetSpec, ASequenceOfTargetTextsCarriesTheBaseFolder) {
   FakeSource src;
   src.values["HKCU|Programs"] = "C:\\Menu\\Programme";
   src.values["HKLM|ProgramFilesDir"] = "C:\\Programme";
@@ -128,7 +128,7 @@ TEST(ResolveTargetSpec, ASequenceOfSpecificationsCarriesTheBaseFolder) {
     const char* path;
     const char* base;  // base folder afterwards
   } steps[] = {
-      // Before any placeholder a relative target specification is taken below the destination folder.
+      // Before any placeholder a relative target text is taken below the destination folder.
       {"Ziel\\Hilfe\\a.hlp", "C:\\Programme\\Firma\\App\\Hilfe\\", "C:\\Programme\\Firma\\App\\Hilfe\\a.hlp", ""},
       {"b.txt", "C:\\Programme\\Firma\\App\\", "C:\\Programme\\Firma\\App\\b.txt", ""},
       {"%WinDir%\\System\\x.dll", "C:\\WINDOWS\\System\\", "C:\\WINDOWS\\System\\x.dll", "C:\\WINDOWS\\"},
@@ -137,12 +137,12 @@ TEST(ResolveTargetSpec, ASequenceOfSpecificationsCarriesTheBaseFolder) {
       {"C:x.txt", "C:\\", "C:\\x.txt", "C:\\WINDOWS\\"},
       {"\\\\Server\\Teil\\x.dat", "C:\\WINDOWS\\\\Server\\Teil\\", "C:\\WINDOWS\\\\Server\\Teil\\x.dat", "C:\\WINDOWS\\"},
       {"\\oben.txt", "C:\\WINDOWS\\", "C:\\WINDOWS\\oben.txt", "C:\\WINDOWS\\"},
-      // A relative target specification without a backslash is a file name below the base folder.
+      // A relative target text without a backslash is a file name below the base folder.
       {"readme.txt", "C:\\WINDOWS\\", "C:\\WINDOWS\\readme.txt", "C:\\WINDOWS\\"},
       {"%programfiles%App\\app.exe", "C:\\Programme\\", "C:\\Programme\\app.exe", "C:\\Programme\\"},
       {"%PROGRAMS%x.lnk", "C:\\Menu\\Programme\\", "C:\\Menu\\Programme\\x.lnk", "C:\\Menu\\Programme\\"},
       {"%selected%\\Daten\\d.dat", "C:\\Programme\\Firma\\App\\Daten\\", "C:\\Programme\\Firma\\App\\Daten\\d.dat", "C:\\Programme\\Firma\\App\\"},
-      // Empty target specifications and ones without a file name place nothing and keep the base.
+      // Empty target texts and ones without a file name place nothing and keep the base.
       {"", "", "", "C:\\Programme\\Firma\\App\\"},
       {"Ziel\\Ordner\\", "", "", "C:\\Programme\\Firma\\App\\"},
       {"C:", "", "", "C:\\Programme\\Firma\\App\\"},
