@@ -63,7 +63,8 @@ std::wstring Wide(const std::string& s) {
 
 // Appends an answer as the A functions hand it over: converted into a buffer of 2048
 // characters.
-void AppendAnsi(std::string& out, std::wstring_view w) {
+template <class String>
+void AppendAnsi(String& out, std::wstring_view w) {
   if (w.empty()) return;
   char a[kValueBuffer - 1] = {};
   const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), a,
@@ -127,6 +128,23 @@ std::wstring_view CopyEntry(std::wstring_view v) {
 std::wstring_view CopyDefault(std::wstring_view d) {
   while (d.size() > 1 && d.back() == L' ') d.remove_suffix(1);
   return CopyEntry(d);
+}
+
+// The key of a name asked for: trimmed, then as NameKey gives it. A name of ASCII characters
+// only, the usual case, is the same text in every ANSI code page and is done in place, without
+// a conversion to UTF-16.
+std::string AskedNameKey(const std::string& name) {
+  const char* text = name.c_str();
+  const size_t length = std::strlen(text);
+  if (!std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return NameKey(TrimProfileBlanks(Wide(name)));
+  size_t b = 0, e = length;
+  while (b < e && IsProfileBlank(static_cast<wchar_t>(text[b]))) ++b;
+  while (e > b && IsProfileBlank(static_cast<wchar_t>(text[e - 1]))) --e;
+  std::string key(text + b, e - b);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
 }
 
 // A key that the profile functions answer but never list: a comment line's or an empty name.
@@ -202,7 +220,26 @@ void TIniFile::UpdateFile() {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, fileName_.c_str());
 }
 
-TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
+TMemIniFile::THeap::THeap() : handle_(HeapCreate(0, 0, 0)) {
+  if (!handle_) throw std::bad_alloc();
+}
+
+TMemIniFile::THeap::~THeap() { HeapDestroy(handle_); }
+
+void* TMemIniFile::THeap::Allocate(void* heap, size_t bytes) {
+  void* block = HeapAlloc(heap, 0, bytes ? bytes : 1);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void TMemIniFile::THeap::Free(void* heap, void* block) noexcept {
+  if (block) HeapFree(heap, 0, block);
+}
+
+TMemIniFile::TMemIniFile(const std::string& path)
+    : TCustomIniFile(path),
+      sections_(0, std::hash<std::string>(), std::equal_to<std::string>(),
+                TAllocator<std::pair<const std::string, TSection>>(heap_.Handle())) {
   const std::wstring file = Wide(path);
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) ||
@@ -212,12 +249,16 @@ TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
   }
   // A section's list is never longer than the file: a buffer of the file's size takes the
   // longest one in one read (a long list of files would otherwise be read again and again while
-  // the buffer grows). It is left uninitialised: the profile functions fill only a part of it,
-  // and the pages they never write take no memory.
+  // the buffer grows). It is taken from the system, not from a heap: the pages the profile
+  // functions never write take no memory, and all of it is given back at the end, where a heap
+  // would keep a block of twice the file's size in use.
   DWORD size = 65536;
   if (data.nFileSizeHigh == 0 && data.nFileSizeLow < 0x7FFFFFF0 && data.nFileSizeLow + 4 > size)
     size = data.nFileSizeLow + 4;
-  std::unique_ptr<wchar_t[]> buffer;
+  struct TRelease {
+    void operator()(wchar_t* p) const { VirtualFree(p, 0, MEM_RELEASE); }
+  };
+  std::unique_ptr<wchar_t[], TRelease> buffer;
   CPINFO codePage = {};
   const size_t maxCharBytes =
       GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize > 1 ? codePage.MaxCharSize : 1;
@@ -225,7 +266,11 @@ TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
   // list's entries, each ended by a NUL.
   auto readList = [&](auto read) {
     for (;;) {
-      if (!buffer) buffer.reset(new wchar_t[size]);
+      if (!buffer) {
+        buffer.reset(static_cast<wchar_t*>(
+            VirtualAlloc(nullptr, size * sizeof(wchar_t), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)));
+        if (!buffer) throw std::bad_alloc();
+      }
       const DWORD n = read(buffer.get(), size);
       // A full buffer is reported as size - 2; then the list may have been cut.
       if (n + 2 < size) return std::wstring_view(buffer.get(), n);
@@ -256,8 +301,9 @@ TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
   for (const std::wstring& name : names) {
     // The profile functions answer every spelling of a name from its first section.
     const std::string sectionKey = NameKey(name);
-    if (sections_.count(sectionKey)) continue;
-    TSection& section = sections_[sectionKey];
+    const auto added = sections_.try_emplace(sectionKey, TAllocator<char>(heap_.Handle()));
+    if (!added.second) continue;
+    TSection& section = added.first->second;
     const std::wstring_view list = readList([&](wchar_t* b, DWORD room) {
       return GetPrivateProfileSectionW(name.c_str(), b, room, file.c_str());
     });
@@ -286,11 +332,12 @@ TMemIniFile::TMemIniFile(const std::string& path) : TCustomIniFile(path) {
 
 TMemIniFile::TLookup TMemIniFile::Find(const std::string& section, const std::string& key,
                                        std::string_view& value) const {
-  const std::wstring k(TrimProfileBlanks(Wide(key)));
-  if (fromFile_ || UnlistedKey(k)) return TLookup::FromFile;
-  const auto s = sections_.find(NameKey(TrimProfileBlanks(Wide(section))));
+  const std::string k = AskedNameKey(key);
+  // An empty name or one beginning with ";" (its key begins with it too).
+  if (fromFile_ || k.empty() || k[0] == ';') return TLookup::FromFile;
+  const auto s = sections_.find(AskedNameKey(section));
   if (s == sections_.end()) return TLookup::Missing;
-  const auto v = s->second.Keys.find(NameKey(k));
+  const auto v = s->second.Keys.find(k);
   if (v == s->second.Keys.end()) return TLookup::Missing;
   if (v->second.Length == kNoValue) return TLookup::NoValue;
   value = std::string_view(s->second.Answers).substr(v->second.Offset, v->second.Length);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -93,6 +94,45 @@ public:
   bool ValueExists(const std::string& section, const std::string& key) const override;
 
 private:
+  // The reader's memory: a heap of its own, so that what a long file takes is given back as a
+  // whole when the reader goes, instead of leaving the program's heap full of holes that later
+  // allocations cannot fill. (A name too long for a string to hold in itself, which the usual
+  // key and section names are not, still takes a block of the program's heap.)
+  class THeap {
+  public:
+    THeap();
+    ~THeap();
+    THeap(const THeap&) = delete;
+    THeap& operator=(const THeap&) = delete;
+    void* Handle() const { return handle_; }
+    // A block of bytes of the heap; throws std::bad_alloc when there is no memory.
+    static void* Allocate(void* heap, size_t bytes);
+    static void Free(void* heap, void* block) noexcept;
+
+  private:
+    void* handle_;
+  };
+  template <class T>
+  struct TAllocator {
+    using value_type = T;
+    void* Heap;
+    explicit TAllocator(void* heap) noexcept : Heap(heap) {}
+    template <class U>
+    TAllocator(const TAllocator<U>& other) noexcept : Heap(other.Heap) {}
+    T* allocate(size_t n) {
+      if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+      return static_cast<T*>(THeap::Allocate(Heap, n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t) noexcept { THeap::Free(Heap, p); }
+    template <class U>
+    bool operator==(const TAllocator<U>& other) const noexcept { return Heap == other.Heap; }
+    template <class U>
+    bool operator!=(const TAllocator<U>& other) const noexcept { return Heap != other.Heap; }
+  };
+  template <class V>
+  using TMap = std::unordered_map<std::string, V, std::hash<std::string>, std::equal_to<std::string>,
+                                  TAllocator<std::pair<const std::string, V>>>;
+
   // Where a key's answer lies in its section's answers: its value without quotes, cut, in
   // ANSI. A line of the name without "=" has the length kNoValue.
   struct TAnswer {
@@ -103,8 +143,12 @@ private:
   // A section's answers one after the other in one string, and where each key's lies: a list of
   // thousands of files then takes one block of memory for its values, not one per value.
   struct TSection {
-    std::string Answers;
-    std::unordered_map<std::string, TAnswer> Keys;
+    explicit TSection(const TAllocator<char>& a)
+        : Answers(a),
+          Keys(0, std::hash<std::string>(), std::equal_to<std::string>(),
+               TAllocator<std::pair<const std::string, TAnswer>>(a)) {}
+    std::basic_string<char, std::char_traits<char>, TAllocator<char>> Answers;
+    TMap<TAnswer> Keys;
   };
 
   enum class TLookup {
@@ -116,6 +160,7 @@ private:
   TLookup Find(const std::string& section, const std::string& key, std::string_view& value) const;
 
   bool fromFile_ = false;  // the file is missing (or no file): every question goes to it
+  THeap heap_;             // before the sections: it goes last
   // Section and key names trimmed and with A to Z upper-cased, one byte per ASCII character.
-  std::unordered_map<std::string, TSection> sections_;
+  TMap<TSection> sections_;
 };
