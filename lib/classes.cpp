@@ -34,6 +34,10 @@ void TStringList::Delete(int index) {
 
 void TStringList::Clear() { lines_.clear(); }
 
+void TStringList::SetCapacity(int capacity) {
+  if (capacity > 0) lines_.reserve(static_cast<size_t>(capacity));
+}
+
 void TStringList::AddStrings(const TStringList& other) {
   if (&other == this) {
     const std::vector<std::string> copy = lines_;

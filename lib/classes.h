@@ -13,6 +13,9 @@ public:
   void Insert(int index, const std::string& s);  // 0 <= index <= Count()
   void Delete(int index);
   void Clear();
+  // Room for this many lines, taken at once: lines added up to it move no line. Less than
+  // Count() changes nothing.
+  void SetCapacity(int capacity);
   void AddStrings(const TStringList& other);
   void Exchange(int a, int b);
   int Count() const { return static_cast<int>(lines_.size()); }

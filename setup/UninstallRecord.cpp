@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "Globals.h"
@@ -62,8 +63,17 @@ void AppendRecordHead(TInstallContext& ctx) {
 }
 
 void AppendFilesHeader(TInstallContext& ctx) {
+  const int count = ctx.ListFile->ReadInteger("Listfile", "FileCount", 1);
   ctx.Record.Add("[Files]");
-  ctx.Record.Add("FileCount=" + IntToStr(ctx.ListFile->ReadInteger("Listfile", "FileCount", 1)));
+  ctx.Record.Add("FileCount=" + IntToStr(count));
+  // A placed file adds two lines, its File line now and its ExFile line at the clean-up. The
+  // record takes room for them and the few sections after them at once: growing step by step, a
+  // long list would leave each smaller array behind in the heap and end in one almost twice
+  // the size it needs. A count beyond any real medium gets no more than this room.
+  constexpr int kMostFilesReserved = 1 << 18;
+  constexpr int kLaterLines = 256;
+  ctx.Record.SetCapacity(ctx.Record.Count() + 2 * std::min(std::max(count, 0), kMostFilesReserved) +
+                         kLaterLines);
 }
 
 void AppendFileLines(TInstallContext& ctx, int n, const std::string& path) {
