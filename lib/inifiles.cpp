@@ -17,24 +17,48 @@ namespace {
 // to 2047 characters.
 constexpr DWORD kValueBuffer = 2048;
 
-// Reads a list of zero-terminated entries ending with an empty one into buf, growing it until
-// the whole list fits; read(buffer, size) is the profile function. Returns the used length.
-template <class Read>
-DWORD ReadWholeList(std::string& buf, Read read) {
-  for (;;) {
-    const DWORD n = read(&buf[0], static_cast<DWORD>(buf.size()));
-    // A full buffer is reported as size - 2; then the list may have been cut.
-    if (n + 2 < buf.size()) return n;
-    buf.assign(buf.size() * 2, '\0');
-  }
-}
+// A list of entries, each ended by a NUL, as a profile function writes it into a buffer. The
+// buffer comes from the system, not from a heap: the pages the profile function never writes take
+// no memory, and all of it is given back when the list goes (a heap would keep a long section's
+// block in use).
+template <class Char>
+class TProfileList {
+public:
+  explicit TProfileList(DWORD size) : size_(size) {}
 
-// Calls f for each entry of a list that ReadWholeList read.
-template <class F>
-void ForEachEntry(const std::string& buf, DWORD n, F f) {
-  for (size_t i = 0; i < n && buf[i] != '\0';) {
-    const size_t end = buf.find('\0', i);
-    f(buf.substr(i, end - i));
+  // Fills the buffer through read(buffer, size), the profile function, growing it until the
+  // whole list fits; the list's entries, each ended by a NUL.
+  template <class ReadFunction>
+  std::basic_string_view<Char> Read(ReadFunction read) {
+    for (;;) {
+      if (!buffer_) {
+        buffer_.reset(static_cast<Char*>(VirtualAlloc(nullptr, size_ * sizeof(Char),
+                                                      MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)));
+        if (!buffer_) throw std::bad_alloc();
+      }
+      const DWORD n = read(buffer_.get(), size_);
+      // A full buffer is reported as size - 2; then the list may have been cut.
+      if (n + 2 < size_) return std::basic_string_view<Char>(buffer_.get(), n);
+      buffer_.reset();
+      size_ *= 2;
+    }
+  }
+
+private:
+  struct TRelease {
+    void operator()(Char* p) const { VirtualFree(p, 0, MEM_RELEASE); }
+  };
+  std::unique_ptr<Char[], TRelease> buffer_;
+  DWORD size_;
+};
+
+// Calls f for each entry of a list that TProfileList read, empty ones left out.
+template <class Char, class F>
+void ForEachEntry(std::basic_string_view<Char> list, F f) {
+  for (size_t i = 0; i < list.size();) {
+    size_t end = list.find(Char(0), i);
+    if (end == std::basic_string_view<Char>::npos) end = list.size();
+    if (end > i) f(list.substr(i, end - i));
     i = end + 1;
   }
 }
@@ -42,12 +66,12 @@ void ForEachEntry(const std::string& buf, DWORD n, F f) {
 // Lists the section names (section == nullptr) or the keys of a section.
 void ReadNameList(const char* section, const std::string& file, TStringList& out) {
   out.Clear();
-  std::string buf(16384, '\0');
-  const DWORD n = ReadWholeList(buf, [&](char* b, DWORD size) {
-    return section ? GetPrivateProfileStringA(section, nullptr, "", b, size, file.c_str())
-                   : GetPrivateProfileSectionNamesA(b, size, file.c_str());
-  });
-  ForEachEntry(buf, n, [&](const std::string& name) { out.Add(name); });
+  TProfileList<char> list(16384);
+  ForEachEntry(list.Read([&](char* b, DWORD size) {
+                 return section ? GetPrivateProfileStringA(section, nullptr, "", b, size, file.c_str())
+                                : GetPrivateProfileSectionNamesA(b, size, file.c_str());
+               }),
+               [&](std::string_view name) { out.Add(std::string(name)); });
 }
 
 // The profile functions work in UTF-16; the A functions convert names and defaults from the
@@ -249,69 +273,37 @@ TMemIniFile::TMemIniFile(const std::string& path)
   }
   // A section's list is never longer than the file: a buffer of the file's size takes the
   // longest one in one read (a long list of files would otherwise be read again and again while
-  // the buffer grows). It is taken from the system, not from a heap: the pages the profile
-  // functions never write take no memory, and all of it is given back at the end, where a heap
-  // would keep a block of twice the file's size in use.
+  // the buffer grows).
   DWORD size = 65536;
   if (data.nFileSizeHigh == 0 && data.nFileSizeLow < 0x7FFFFFF0 && data.nFileSizeLow + 4 > size)
     size = data.nFileSizeLow + 4;
-  struct TRelease {
-    void operator()(wchar_t* p) const { VirtualFree(p, 0, MEM_RELEASE); }
-  };
-  std::unique_ptr<wchar_t[], TRelease> buffer;
+  TProfileList<wchar_t> list(size);
   CPINFO codePage = {};
   const size_t maxCharBytes =
       GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize > 1 ? codePage.MaxCharSize : 1;
-  // Fills the buffer through read(buffer, size), growing it until the whole list fits; the
-  // list's entries, each ended by a NUL.
-  auto readList = [&](auto read) {
-    for (;;) {
-      if (!buffer) {
-        buffer.reset(static_cast<wchar_t*>(
-            VirtualAlloc(nullptr, size * sizeof(wchar_t), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)));
-        if (!buffer) throw std::bad_alloc();
-      }
-      const DWORD n = read(buffer.get(), size);
-      // A full buffer is reported as size - 2; then the list may have been cut.
-      if (n + 2 < size) return std::wstring_view(buffer.get(), n);
-      buffer.reset();
-      size *= 2;
-    }
-  };
-  // Calls f for each entry of a list.
-  auto forEachEntry = [](std::wstring_view list, auto f) {
-    for (size_t i = 0; i < list.size();) {
-      size_t end = list.find(L'\0', i);
-      if (end == std::wstring_view::npos) end = list.size();
-      f(list.substr(i, end - i));
-      i = end + 1;
-    }
-  };
 
   // The lines before the first section header form a section without a name, which the
   // profile functions do not list; it is asked for like any other.
   std::vector<std::wstring> names{std::wstring()};
-  forEachEntry(readList([&](wchar_t* b, DWORD n) {
-                 return GetPrivateProfileSectionNamesW(b, n, file.c_str());
+  ForEachEntry(list.Read([&](wchar_t* b, DWORD room) {
+                 return GetPrivateProfileSectionNamesW(b, room, file.c_str());
                }),
-               [&](std::wstring_view name) {
-                 if (!name.empty()) names.emplace_back(name);
-               });
+               [&](std::wstring_view name) { names.emplace_back(name); });
 
   for (const std::wstring& name : names) {
     // The profile functions answer every spelling of a name from its first section.
     const std::string sectionKey = NameKey(name);
-    const auto added = sections_.try_emplace(sectionKey, TAllocator<char>(heap_.Handle()));
-    if (!added.second) continue;
-    TSection& section = added.first->second;
-    const std::wstring_view list = readList([&](wchar_t* b, DWORD room) {
+    const auto made = sections_.try_emplace(sectionKey, TAllocator<char>(heap_.Handle()));
+    if (!made.second) continue;
+    TSection& section = made.first->second;
+    const std::wstring_view lines = list.Read([&](wchar_t* b, DWORD room) {
       return GetPrivateProfileSectionW(name.c_str(), b, room, file.c_str());
     });
     // Room for all answers at once: an answer is never longer than its line, in bytes per
     // character of the ANSI code page.
-    section.Answers.reserve(list.size() * maxCharBytes);
-    section.Keys.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), L'\0')) + 1);
-    forEachEntry(list, [&](std::wstring_view line) {
+    section.Answers.reserve(lines.size() * maxCharBytes);
+    section.Keys.reserve(static_cast<size_t>(std::count(lines.begin(), lines.end(), L'\0')) + 1);
+    ForEachEntry(lines, [&](std::wstring_view line) {
       const size_t eq = line.find(L'=');
       const std::wstring_view keyName = line.substr(0, eq);
       if (UnlistedKey(keyName)) return;

@@ -251,7 +251,7 @@ void ExpandFileName(const std::string& name, std::string& full) {
     return;
   }
   longer.resize(n);
-  full = longer;
+  full = std::move(longer);
 }
 
 std::string ExpandFileName(const std::string& name) {
